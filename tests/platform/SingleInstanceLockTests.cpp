@@ -159,19 +159,105 @@ TEST_F(SingleInstanceLockTest, LivesInTheRuntimeFolderReadableByTheUserAlone) {
     EXPECT_EQ(status.st_mode & 0777, 0600U);
 }
 
-TEST(SingleInstanceLockPath, WithoutARuntimeFolderIsPerUserInTmp) {
-    const std::string expected = "/tmp/com.brightfold.spinewise-" + std::to_string(::geteuid()) + ".lock";
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
-    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/run"}) {
-        if (value) {
-            ::setenv("XDG_RUNTIME_DIR", value, 1);
-        } else {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        }
-        EXPECT_EQ(SingleInstanceLock::path(), expected) << (value ? value : "(unset)");
+/// Sets or (with nothing) unsets one environment variable while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        set(value);
     }
-    if (saved) ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    ~ScopedVariable() { set(previous_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) const {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+mode_t folderMode(const std::filesystem::path& folder) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(folder.c_str(), &status), 0) << folder;
+    return status.st_mode & 07777;
+}
+
+/// No usable runtime folder: XDG_CACHE_HOME (or HOME) points at a fresh folder.
+class WithoutRuntimeFolderTest : public ::testing::TestWithParam<std::optional<std::string>> {
+protected:
+    testing::TemporaryDirectory cache;
+    ScopedVariable runtime_{"XDG_RUNTIME_DIR", GetParam()};
+    ScopedVariable cacheHome_{"XDG_CACHE_HOME", cache.path().string()};
+};
+
+TEST_P(WithoutRuntimeFolderTest, TheLockLivesInAPrivateFolderOfTheUsersCache) {
+    const auto folder = cache.path() / "com.brightfold.spinewise";
+    EXPECT_EQ(SingleInstanceLock::path(), folder / "com.brightfold.spinewise.lock");
+
+    auto lock = SingleInstanceLock::acquire();
+
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(folderMode(folder), 0700U);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "com.brightfold.spinewise.lock"));
+    EXPECT_TRUE(SingleInstanceLock::isHeldByAnotherProcess()) << "the launcher looks at the same file";
+    LockHolder second;
+    EXPECT_EQ(second.answer(), "busy");
+}
+
+INSTANTIATE_TEST_SUITE_P(RuntimeFolders, WithoutRuntimeFolderTest,
+                         ::testing::Values(std::nullopt, "", "relative/run", "/nonexistent/run/user/1000"),
+                         [](const auto& testCase) {
+                             if (!testCase.param) return std::string("Unset");
+                             if (testCase.param->empty()) return std::string("Empty");
+                             return std::string(testCase.param->front() == '/' ? "Missing" : "Relative");
+                         });
+
+TEST(SingleInstanceLockPath, WithoutRuntimeFolderAndCacheTheLockLivesInAPrivateFolderUnderTmp) {
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const ScopedVariable cache("XDG_CACHE_HOME", std::nullopt);
+    const ScopedVariable home("HOME", std::nullopt);
+    const std::filesystem::path folder = "/tmp/spinewise-" + std::to_string(::geteuid());
+    EXPECT_EQ(SingleInstanceLock::path(), folder / "com.brightfold.spinewise.lock");
+}
+
+class PrivateLockFolderTest : public ::testing::Test {
+protected:
+    std::filesystem::path folder() const { return cache.path() / "com.brightfold.spinewise"; }
+
+    testing::TemporaryDirectory cache;
+    ScopedVariable runtime_{"XDG_RUNTIME_DIR", std::nullopt};
+    ScopedVariable cacheHome_{"XDG_CACHE_HOME", cache.path().string()};
+};
+
+TEST_F(PrivateLockFolderTest, AnOpenFolderOfOursIsClosedToOthers) {
+    std::filesystem::create_directory(folder());
+    ::chmod(folder().c_str(), 0777);
+
+    EXPECT_TRUE(SingleInstanceLock::acquire());
+    EXPECT_EQ(folderMode(folder()), 0700U);
+}
+
+using PrivateLockFolderDeathTest = PrivateLockFolderTest;
+
+TEST_F(PrivateLockFolderDeathTest, ASymbolicLinkInPlaceOfTheFolderIsRefused) {
+    const testing::TemporaryDirectory elsewhere;
+    std::filesystem::create_symlink(elsewhere.path(), folder());
+    EXPECT_DEATH(SingleInstanceLock::acquire(), "Fatal error: The instance lock's folder .* is not a private folder");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+TEST_F(PrivateLockFolderDeathTest, AFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder away needs root";
+    std::filesystem::create_directory(folder());
+    ::chmod(folder().c_str(), 0700);
+    ASSERT_EQ(::chown(folder().c_str(), 65534, 65534), 0);
+    EXPECT_DEATH(SingleInstanceLock::acquire(), "Fatal error: The instance lock's folder .* belongs to another user");
 }
 
 using SingleInstanceLockDeathTest = SingleInstanceLockTest;

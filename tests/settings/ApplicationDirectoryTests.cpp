@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 
 namespace spinewise::testing {
@@ -97,6 +98,63 @@ TEST_F(ApplicationDirectoryTest, NoDataHomeGivesNoPathAndStopsFileLookups) {
     const ApplicationDirectory directory(std::nullopt, alerts);
     EXPECT_FALSE(directory.path());
     EXPECT_DEATH(directory.filePathWithin("preferences.plist"), "Fatal error: filePathWithinApplicationDirectory == nil");
+}
+
+struct UnusableDataHome {
+    const char* name;
+    std::function<std::filesystem::path(const std::filesystem::path& home)> make;
+    const char* cause;
+};
+
+class UnusableDataHomeTest : public ApplicationDirectoryTest, public ::testing::WithParamInterface<UnusableDataHome> {};
+
+TEST_P(UnusableDataHomeTest, GivesOneAlertDisablesSavingAndThrowsNothing) {
+    const ApplicationDirectory directory(GetParam().make(home.path()), alerts);
+    const auto copy = directory;
+    testing::LogRecorder log;
+
+    EXPECT_NO_THROW({
+        EXPECT_TRUE(directory.path());
+        EXPECT_TRUE(copy.path());
+        EXPECT_FALSE(copy.contains("preferences.plist"));
+    });
+
+    EXPECT_TRUE(directory.savingDisabled());
+    EXPECT_TRUE(copy.savingDisabled()) << "copies share the folder's state";
+    ASSERT_EQ(alerts->texts.size(), 1U);
+    EXPECT_THAT(alerts->texts[0], ::testing::HasSubstr(GetParam().cause));
+    EXPECT_THAT(alerts->texts[0], ::testing::HasSubstr("nothing will be saved"));
+    EXPECT_EQ(log.lines(), alerts->texts) << "the alert is logged too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnusableDataHomeTest,
+    ::testing::Values(
+        UnusableDataHome{"SymbolicLinkLoop",
+                         [](const std::filesystem::path& home) {
+                             std::filesystem::create_symlink(home / "loop", home / "loop");
+                             return home / "loop";
+                         },
+                         "Too many levels of symbolic links"},
+        UnusableDataHome{"NameTooLong",
+                         [](const std::filesystem::path& home) { return home / std::string(300, 'd'); },
+                         "File name too long"},
+        UnusableDataHome{"FileInTheWay",
+                         [](const std::filesystem::path& home) {
+                             writeFile(home / "com.brightfold.spinewise", "a file where our folder should be");
+                             return home;
+                         },
+                         "Not a directory"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ApplicationDirectoryTest, UsableFolderKeepsSavingOnAndTellsWhichFilesItHolds) {
+    const ApplicationDirectory directory(home.path(), alerts);
+    writeFile(home.path() / "com.brightfold.spinewise" / "preferences.plist", "{}");
+
+    EXPECT_FALSE(directory.savingDisabled());
+    EXPECT_TRUE(directory.contains("preferences.plist"));
+    EXPECT_FALSE(directory.contains("presets.data"));
+    EXPECT_TRUE(alerts->texts.empty());
 }
 
 class UncreatableDirectoryTest : public PreferencesTest {

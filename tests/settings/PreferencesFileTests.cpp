@@ -10,6 +10,8 @@ namespace spinewise::testing {
 namespace {
 
 using State = Posture::State;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 class PreferencesFileTest : public PreferencesTest {
 protected:
@@ -224,10 +226,134 @@ TEST_F(PreferencesFileTest, FailedWriteLeavesTheOldFileAndLogsOneLine) {
     EXPECT_EQ(entriesOf(applicationDirectory()), std::set<std::string>{"preferences.plist"});
 }
 
-TEST_F(PreferencesFileTest, NumberThatIsNotFiniteCannotBeSaved) {
+TEST_F(PreferencesFileTest, LoadingRemovesTheTemporaryFilesOfAnInterruptedSave) {
+    installFixture("complete.plist");
+    writeFile(applicationDirectory() / "preferences.plist.tmp-x1Y2z3", "{\"scheduleInt");
+    writeFile(applicationDirectory() / "preferences.plist.tmp-notOurs", "kept");
+
+    EXPECT_EQ(makePreferences()->scheduleInterval(), 3.0);
+
+    EXPECT_EQ(entriesOf(applicationDirectory()),
+              (std::set<std::string>{"preferences.plist", "preferences.plist.tmp-notOurs"}));
+}
+
+struct OutOfRange {
+    const char* name;
+    nlohmann::json::json_pointer member;
+    nlohmann::json stored;
+    const char* logged;
+};
+
+class OutOfRangeTest : public PreferencesFileTest, public ::testing::WithParamInterface<OutOfRange> {};
+
+TEST_P(OutOfRangeTest, ValueOutsideItsRangeTakesItsDefaultAndTheRestOfTheFileIsKept) {
+    auto json = nlohmann::json::parse(readFile(fixture("complete.plist")));
+    json[GetParam().member] = GetParam().stored;
+    writeFile(preferencesFile(), json.dump());
+    auto expected = json;
+    expected[GetParam().member] = toJson(spinewise::State{})[GetParam().member];
+
     const auto preferences = makePreferences();
-    preferences->setEyeLevelInPercent(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_DEATH(preferences->save(), "Fatal error: Cannot encode the preferences: a number is not finite");
+
+    EXPECT_EQ(toJson(stateOf(*preferences)), expected);
+    EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("Loading preferences from: "), GetParam().logged));
+    EXPECT_EQ(entriesOf(applicationDirectory()), std::set<std::string>{"preferences.plist"}) << "nothing kept aside";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, OutOfRangeTest,
+    ::testing::Values(
+        OutOfRange{"EyeLevelAbove", "/eyeLevelInPercent"_json_pointer, 1.5,
+                   "The setting eyeLevelInPercent 1.5 is out of range; using 0.5"},
+        OutOfRange{"EyeLevelBelow", "/eyeLevelInPercent"_json_pointer, -0.01,
+                   "The setting eyeLevelInPercent -0.01 is out of range; using 0.5"},
+        OutOfRange{"IntervalSeven", "/scheduleInterval"_json_pointer, 7,
+                   "The setting scheduleInterval 7.0 is out of range; using 1.0"},
+        OutOfRange{"IntervalHalf", "/scheduleInterval"_json_pointer, 0.5,
+                   "The setting scheduleInterval 0.5 is out of range; using 1.0"},
+        OutOfRange{"IntervalNegative", "/scheduleInterval"_json_pointer, -1,
+                   "The setting scheduleInterval -1.0 is out of range; using 1.0"},
+        OutOfRange{"CorrectTimeNegative", "/correctPostureTime"_json_pointer, -5,
+                   "The setting correctPostureTime -5.0 is out of range; using 5.0"},
+        OutOfRange{"PoorTimeNegative", "/poorPostureTime"_json_pointer, -0.5,
+                   "The setting poorPostureTime -0.5 is out of range; using 2.0"},
+        OutOfRange{"UnknownTimeHuge", "/unknownPostureTime"_json_pointer, 1e300,
+                   "The setting unknownPostureTime 1e+300 is out of range; using 10.0"},
+        OutOfRange{"TransparencyAbove", "/notificationTransparency"_json_pointer, 2,
+                   "The setting notificationTransparency 2.0 is out of range; using 0.5"},
+        OutOfRange{"RedAbove", "/notificationColor/red"_json_pointer, 1.2,
+                   "The setting notificationColor.red 1.2 is out of range; using 1.0"},
+        OutOfRange{"AlphaBelow", "/notificationColor/alpha"_json_pointer, -1,
+                   "The setting notificationColor.alpha -1.0 is out of range; using 1.0"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PreferencesFileTest, TextThatIsNotUtf8IsRepairedAndTheRestOfTheFileIsKept) {
+    auto text = readFile(fixture("complete.plist"));
+    const auto name = text.find("Chime.ogg");
+    ASSERT_NE(name, std::string::npos);
+    text.replace(name, 9, "Ch\x80me\xE2\x82.ogg");
+    writeFile(preferencesFile(), text);
+
+    const auto preferences = makePreferences();
+
+    EXPECT_EQ(preferences->notificationSoundFilename(), "Ch\uFFFDme\uFFFD.ogg");
+    EXPECT_EQ(preferences->eyeLevelInPercent(), 0.62) << "the other settings are read";
+    EXPECT_EQ(preferences->history().size(), 2U);
+    EXPECT_EQ(entriesOf(applicationDirectory()), std::set<std::string>{"preferences.plist"}) << "nothing kept aside";
+}
+
+TEST_F(PreferencesFileTest, EyeLevelSetterIgnoresValuesThatAreNotAFractionOfTheHeight) {
+    const auto preferences = makePreferences();
+    preferences->setEyeLevelInPercent(0.25);
+    int calls = 0;
+    const auto token = preferences->observe(std::string(PreferenceKey::eyeLevelInPercent), [&] { ++calls; });
+    log.clear();
+
+    for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), -0.001, 1.001}) {
+        preferences->setEyeLevelInPercent(value);
+        EXPECT_EQ(preferences->eyeLevelInPercent(), 0.25) << value;
+    }
+    preferences->setEyeLevelInPercent(1.0);
+
+    EXPECT_EQ(preferences->eyeLevelInPercent(), 1.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_THAT(log.lines(), ElementsAre("Ignored the eye level nan: it is not between 0 and 1",
+                                       "Ignored the eye level inf: it is not between 0 and 1",
+                                       "Ignored the eye level -inf: it is not between 0 and 1",
+                                       "Ignored the eye level -0.001: it is not between 0 and 1",
+                                       "Ignored the eye level 1.001: it is not between 0 and 1"));
+}
+
+TEST_F(PreferencesFileTest, ValuesThatCannotBeWrittenAreSavedAsTheirDefaultsWithALogLine) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const auto preferences = makePreferences();
+    preferences->setScheduleInterval(nan);
+    preferences->setCorrectPostureTime(inf);
+    preferences->setPoorPostureTime(-inf);
+    preferences->setUnknownPostureTime(nan);
+    preferences->setNotificationColor({0.25, nan, 0.75, 1.0});
+    preferences->setNotificationTransparency(inf);
+    preferences->appendToHistory({State::poor, 786000000.5});
+    preferences->appendToHistory({State::correct, nan});
+    preferences->appendToHistory({State::correct, 786000010.0});
+    log.clear();
+
+    preferences->save();
+
+    auto expected = toJson(defaults());
+    expected["notificationColor"] = {{"red", 0.25}, {"green", 0.0}, {"blue", 0.75}, {"alpha", 1.0}};
+    expected["history"] = {{{"state", "poor"}, {"start", 786000000.5}}, {{"state", "correct"}, {"start", 786000010.0}}};
+    EXPECT_EQ(savedJson(), expected);
+    EXPECT_THAT(log.lines(), ElementsAre("The setting scheduleInterval nan is out of range; using 1.0",
+                                       "The setting correctPostureTime inf is out of range; using 5.0",
+                                       "The setting poorPostureTime -inf is out of range; using 2.0",
+                                       "The setting unknownPostureTime nan is out of range; using 10.0",
+                                       "The setting notificationColor.green nan is out of range; using 0.0",
+                                       "The setting notificationTransparency inf is out of range; using 0.5",
+                                       "Left out history element 1: its start nan is not a time"));
+    EXPECT_TRUE(std::isnan(preferences->scheduleInterval())) << "saving changes nothing in memory";
 }
 
 }  // namespace

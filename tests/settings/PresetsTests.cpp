@@ -5,8 +5,10 @@
 #include "settings/PresetsArchive.hpp"
 #include "settings/ProgramEnvironment.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace spinewise::testing {
 namespace {
@@ -179,6 +181,109 @@ TEST_F(PresetsTest, FileThatCannotBeReadIsKeptAsideToo) {
                                        HasSubstr("Kept the unreadable presets file as ")));
     EXPECT_TRUE(std::filesystem::is_directory(applicationDirectory() /
                                               "presets.data.unreadable-20261211T081500Z" / "not-a-file"));
+}
+
+/// An archive of presets; each '#' in a title becomes the byte 0x80, which
+/// no valid UTF-8 text holds where it stands.
+std::string archiveWithRawTitles(const std::vector<std::pair<std::string, double>>& presets) {
+    std::vector<ArchivedObject> objects;
+    for (const auto& [title, level] : presets)
+        objects.push_back({.classes = {"Spinewise.Preset", "NSObject"},
+                           .fields = {{"title", title}, {"eyeLevelInPercent", level}}});
+    auto bytes = encodeKeyedArchive(objects);
+    for (const auto& [title, level] : presets) {
+        const auto at = bytes.find(title);
+        std::replace(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + title.size()), '#', '\x80');
+    }
+    return bytes;
+}
+
+TEST_F(PresetsTest, EyeLevelsThatAreNotAFractionOfTheHeightAreSkippedOneLogLineEach) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    writeFile(presetsFile(), archiveWithRawTitles({{"Low", 0.0}, {"NaN", nan}, {"Up", inf}, {"Down", -inf},
+                                                   {"Below", -0.1}, {"Above", 1.5}, {"High", 1.0}}));
+    writeFile(marker(), "");
+
+    const auto presets = start();
+
+    EXPECT_THAT(descriptionsOf(presets->presets()), ElementsAre("Preset(title: Low, eyeLevelInPercent: 0.0)",
+                                                                "Preset(title: High, eyeLevelInPercent: 1.0)"));
+    EXPECT_THAT(log.lines(), ElementsAre("Skipped preset 1 \"NaN\": the eye level nan is not between 0 and 1",
+                                       "Skipped preset 2 \"Up\": the eye level inf is not between 0 and 1",
+                                       "Skipped preset 3 \"Down\": the eye level -inf is not between 0 and 1",
+                                       "Skipped preset 4 \"Below\": the eye level -0.1 is not between 0 and 1",
+                                       "Skipped preset 5 \"Above\": the eye level 1.5 is not between 0 and 1"));
+}
+
+TEST_F(PresetsTest, TitlesThatAreNotUtf8AreRepairedAndSurviveTheNextSave) {
+    writeFile(presetsFile(), archiveWithRawTitles({{"D#sk", 0.45}, {"##", 0.5}, {"Sofa", 0.6}}));
+    writeFile(marker(), "");
+    const std::vector<std::string> repaired = {"Preset(title: D\uFFFDsk, eyeLevelInPercent: 0.45)",
+                                               "Preset(title: \uFFFD\uFFFD, eyeLevelInPercent: 0.5)",
+                                               "Preset(title: Sofa, eyeLevelInPercent: 0.6)"};
+
+    const auto presets = start();
+    EXPECT_EQ(descriptionsOf(presets->presets()), repaired);
+
+    presets->save();
+    EXPECT_EQ(descriptionsOf(start()->presets()), repaired);
+    EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST_F(PresetsTest, FirstStartWhoseSaveFailsLeavesNoMarkerSoTheNextStartTriesAgain) {
+    std::filesystem::create_directories(presetsFile() / "in-the-way");
+
+    EXPECT_EQ(descriptionsOf(start()->presets()), kFirstRunDescriptions);
+    EXPECT_FALSE(std::filesystem::exists(marker()));
+
+    std::filesystem::remove_all(presetsFile());
+    EXPECT_EQ(descriptionsOf(start()->presets()), kFirstRunDescriptions);
+    EXPECT_TRUE(std::filesystem::exists(marker()));
+    EXPECT_EQ(descriptionsOf(start()->presets()), kFirstRunDescriptions);
+}
+
+TEST_F(PresetsTest, StartRemovesOnlyOurOwnStaleTemporaryFiles) {
+    start();
+    const auto folder = applicationDirectory();
+    for (const auto* stale : {"presets.data.tmp-Ab12Cd", "presets.data.tmp-000000"}) writeFile(folder / stale, "half");
+    const std::set<std::string> kept = {"presets.data.tmp-Ab12C", "presets.data.tmp-Ab12Cde", "presets.data.tmp-Ab_2Cd",
+                                        "presets.data.tmp-Ab12Cd.bak", "other.data.tmp-Ab12Cd", "xpresets.data.tmp-Ab12Cd"};
+    for (const auto& name : kept) writeFile(folder / name, "not ours");
+    std::filesystem::create_directory(folder / "presets.data.tmp-Folder");
+    std::filesystem::create_symlink(folder / "presets.data", folder / "presets.data.tmp-Linked");
+
+    start();
+
+    auto expected = kept;
+    expected.insert({".firstPresetsRun", "presets.data", "presets.data.tmp-Folder", "presets.data.tmp-Linked"});
+    EXPECT_EQ(entriesOf(folder), expected);
+    EXPECT_EQ(descriptionsOf(unarchivePresets(readFile(folder / "presets.data"))), kFirstRunDescriptions);
+}
+
+TEST_F(PresetsTest, OnlyTheFirstFailedSaveOfARunIsShownToTheUser) {
+    const auto presets = start();
+    std::filesystem::remove(presetsFile());
+    std::filesystem::create_directories(presetsFile() / "in-the-way");
+
+    presets->setPresets({std::make_shared<Preset>("Desk", 0.45)});
+    presets->setPresets({});
+
+    EXPECT_THAT(alerts->texts, ElementsAre(HasSubstr("Cannot write " + presetsFile().string())));
+    EXPECT_EQ(log.lines().size(), 2U) << "every failure is logged";
+}
+
+TEST_F(PresetsTest, SymbolicLinkLoopAsDataFolderDisablesSavingWithOneAlert) {
+    std::filesystem::create_symlink(home.path() / "loop", home.path() / "loop");
+    const ApplicationDirectory directory(home.path() / "loop", alerts);
+
+    Presets presets(directory, clock);
+    presets.setPresets({std::make_shared<Preset>("Desk", 0.45)});
+
+    EXPECT_TRUE(directory.savingDisabled());
+    EXPECT_EQ(alerts->texts.size(), 1U);
+    EXPECT_THAT(presets.presets(), ::testing::SizeIs(1));
 }
 
 TEST_F(PresetsTest, WithoutAnApplicationDirectoryTheProgramStops) {
