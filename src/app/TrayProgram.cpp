@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 
-#include <filesystem>
 
 namespace spinewise {
 namespace {
@@ -73,7 +72,7 @@ AppDelegateEnvironment TrayProgram::delegateEnvironment() {
         },
         .loadPresets = [] { Presets::shared(); },
         .preferencesFileExists = [] {
-            return std::filesystem::exists(ProgramEnvironment::applicationDirectory().filePathWithin("preferences.plist"));
+            return ProgramEnvironment::applicationDirectory().contains(PreferencesFile::kFileName);
         },
         .isCameraRunning = [] { return Camera::shared().isSessionRunning(); },
         .showHistoryWindow = [this] { showHistoryWindow(); },

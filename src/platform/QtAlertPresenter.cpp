@@ -4,6 +4,9 @@
 
 namespace spinewise {
 
-void QtAlertPresenter::presentAlert(std::string_view text) { runWarningAlert(text); }
+void QtAlertPresenter::presentAlert(std::string_view text) {
+    logLine(text);
+    runWarningAlert(text);
+}
 
 }  // namespace spinewise

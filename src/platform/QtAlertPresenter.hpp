@@ -4,7 +4,8 @@
 
 namespace spinewise {
 
-/// Errors the user must see, as modal warning boxes with one "OK".
+/// Errors the user must see, as modal warning boxes with one "OK", and as
+/// diagnostic lines.
 /// Main thread only.
 class QtAlertPresenter final : public AlertPresenter {
 public:

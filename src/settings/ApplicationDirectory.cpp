@@ -2,30 +2,106 @@
 
 #include "foundation/BundleIdentifier.hpp"
 #include "foundation/Fatal.hpp"
-#include "settings/FileSystem.hpp"
+#include "foundation/Log.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace spinewise {
 
+struct ApplicationDirectory::Folder {
+    std::optional<std::filesystem::path> path;
+    std::shared_ptr<AlertPresenter> alerts;
+    bool checked = false;
+    bool savingDisabled = false;
+    bool saveFailureShown = false;
+};
+
+namespace {
+
+/// Why `folder` cannot hold our files, creating it when nothing exists there;
+/// nothing when it can.
+std::optional<std::string> unusableReason(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return "Cannot use the folder " + folder.string() + ": " + std::strerror(errno);
+        if (const auto error = createPrivateDirectories(folder))
+            return "Cannot create the folder " + folder.string() + ": " + error.message();
+        if (::stat(folder.c_str(), &info) != 0)
+            return "Cannot use the folder " + folder.string() + ": " + std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode)) return "Cannot use the folder " + folder.string() + ": " + std::strerror(ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "Cannot use the folder " + folder.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+}
+
+}  // namespace
+
 ApplicationDirectory::ApplicationDirectory(std::optional<std::filesystem::path> dataHome,
                                            std::shared_ptr<AlertPresenter> alerts)
-    : alerts_(std::move(alerts)) {
-    if (dataHome) directory_ = *dataHome / kBundleIdentifier;
+    : folder_(std::make_shared<Folder>()) {
+    if (dataHome) folder_->path = *dataHome / kBundleIdentifier;
+    folder_->alerts = std::move(alerts);
+}
+
+void ApplicationDirectory::check() const {
+    if (folder_->checked || !folder_->path) return;
+    folder_->checked = true;
+    if (const auto reason = unusableReason(*folder_->path)) {
+        folder_->savingDisabled = true;
+        folder_->alerts->presentAlert(*reason + "; nothing will be saved in this run");
+    }
 }
 
 std::optional<std::filesystem::path> ApplicationDirectory::path() const {
-    if (!directory_) return std::nullopt;
-    std::error_code ignored;
-    if (!std::filesystem::exists(*directory_, ignored)) {
-        if (const auto error = createPrivateDirectories(*directory_))
-            alerts_->presentAlert("Cannot create the folder " + directory_->string() + ": " + error.message());
-    }
-    return directory_;
+    check();
+    return folder_->path;
 }
 
 std::filesystem::path ApplicationDirectory::filePathWithin(std::string_view filename) const {
     const auto directory = path();
     if (!directory) fatalError("filePathWithinApplicationDirectory == nil");
     return *directory / filename;
+}
+
+bool ApplicationDirectory::savingDisabled() const {
+    check();
+    return folder_->savingDisabled;
+}
+
+bool ApplicationDirectory::contains(std::string_view filename) const {
+    const auto directory = path();
+    if (!directory) return false;
+    std::error_code ignored;
+    return std::filesystem::exists(*directory / filename, ignored);
+}
+
+bool ApplicationDirectory::saveFile(std::string_view filename, std::string_view bytes, const ReadBackCheck& check,
+                                    FailureNotice notice) const {
+    const auto file = filePathWithin(filename);
+    if (folder_->savingDisabled) {
+        logLine("Not saving " + file.string() + ": its folder cannot be used");
+        return false;
+    }
+    try {
+        replaceFileContents(file, bytes, check);
+        return true;
+    } catch (const std::system_error& error) {
+        reportSaveFailure(error.what(), notice);
+        return false;
+    }
+}
+
+void ApplicationDirectory::reportSaveFailure(const std::string& description, FailureNotice notice) const {
+    logLine(description);
+    if (notice != FailureNotice::firstShown || folder_->saveFailureShown) return;
+    folder_->saveFailureShown = true;
+    folder_->alerts->presentAlert(description + "; changes may be lost when the program ends");
 }
 
 }  // namespace spinewise

@@ -1,15 +1,36 @@
 #include "settings/FileSystem.hpp"
 
+#include "foundation/DirectoryEntries.hpp"
+#include "foundation/Log.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
 namespace spinewise {
 namespace {
+
+/// What replaceFileContents puts between a file's name and mkostemp's six characters.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporaryUniqueLength = 6;
+
+/// A new file whose bytes do not pass their check.
+class ReadBackError final : public std::system_error {
+public:
+    ReadBackError(const std::filesystem::path& path, std::string_view cause)
+        : std::system_error(std::make_error_code(std::errc::io_error)),
+          description_("Cannot write " + path.string() + ": the new file does not read back: " + std::string(cause)) {}
+    const char* what() const noexcept override { return description_.c_str(); }
+
+private:
+    std::string description_;
+};
 
 std::system_error systemError(const std::string& what) {
     return {errno, std::generic_category(), what};
@@ -72,19 +93,48 @@ bool isMissingFile(const std::system_error& error) {
     return error.code() == std::errc::no_such_file_or_directory || error.code() == std::errc::not_a_directory;
 }
 
-void replaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
-    std::string temporary = path.string() + ".tmp-XXXXXX";
+void replaceFileContents(const std::filesystem::path& path, std::string_view bytes, const ReadBackCheck& check) {
+    std::string temporary = path.string() + std::string(kTemporaryInfix) + std::string(kTemporaryUniqueLength, 'X');
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) throw systemError("Cannot write " + path.string());
     try {
         writeAll(fd.get(), bytes);
         if (::fsync(fd.get()) != 0 || !fd.close()) throw systemError("");
+        if (check) {
+            const auto written = readFileContents(temporary);
+            try {
+                check(written);
+            } catch (const std::exception& error) {
+                throw ReadBackError(path, error.what());
+            }
+        }
         if (std::rename(temporary.c_str(), path.c_str()) != 0) throw systemError("");
+    } catch (const ReadBackError&) {
+        ::unlink(temporary.c_str());
+        throw;
     } catch (const std::system_error& error) {
         ::unlink(temporary.c_str());
         throw std::system_error(error.code(), "Cannot write " + path.string());
     }
     syncDirectory(path.parent_path());
+}
+
+bool isTemporaryFileNameFor(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + kTemporaryInfix.size() + kTemporaryUniqueLength) return false;
+    if (!name.starts_with(target) || name.substr(target.size(), kTemporaryInfix.size()) != kTemporaryInfix)
+        return false;
+    return std::ranges::all_of(name.substr(target.size() + kTemporaryInfix.size()),
+                               [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+void removeStaleTemporaryFiles(const std::filesystem::path& path) {
+    const auto target = path.filename().string();
+    for (const auto& entry : directoryEntries(path.parent_path())) {
+        if (!isTemporaryFileNameFor(entry.filename().string(), target)) continue;
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(entry.c_str()) == 0) logLine("Removed the temporary file of an interrupted save: " + entry.string());
+    }
 }
 
 std::error_code createPrivateDirectories(const std::filesystem::path& directory) {

@@ -1,8 +1,11 @@
 #include "settings/Preferences.hpp"
 
+#include "foundation/DecimalText.hpp"
+#include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "settings/ProgramEnvironment.hpp"
+#include "settings/SettingRanges.hpp"
 
 namespace spinewise {
 namespace {
@@ -28,6 +31,14 @@ Preferences& Preferences::shared() {
         .clock = systemClock(),
     });
     return instance;
+}
+
+void Preferences::setEyeLevelInPercent(double value) {
+    if (!isFraction(value)) {
+        logLine("Ignored the eye level " + decimalText(value) + ": it is not between 0 and 1");
+        return;
+    }
+    set(PreferenceKey::eyeLevelInPercent, state_.eyeLevelInPercent, value);
 }
 
 void Preferences::setHistory(std::vector<Posture> history) {

@@ -84,7 +84,8 @@ public:
         set(PreferenceKey::unknownPostureTime, state_.unknownPostureTime, value);
     }
     double eyeLevelInPercent() const { return state_.eyeLevelInPercent; }
-    void setEyeLevelInPercent(double value) { set(PreferenceKey::eyeLevelInPercent, state_.eyeLevelInPercent, value); }
+    /// Ignores, with a log line, a value that is not a fraction from 0 to 1.
+    void setEyeLevelInPercent(double value);
     const Color& notificationColor() const { return state_.notificationColor; }
     void setNotificationColor(Color value) { set(PreferenceKey::notificationColor, state_.notificationColor, value); }
     double notificationTransparency() const { return state_.notificationTransparency; }

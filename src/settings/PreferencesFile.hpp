@@ -20,19 +20,23 @@ public:
     PreferencesFile(ApplicationDirectory directory, const Clock& clock)
         : directory_(std::move(directory)), clock_(clock) {}
 
-    /// The stored record. Logs "Loading preferences from: <path>"; when the file
-    /// is missing, unreadable or not a valid record, logs why and returns
-    /// nothing. A file that exists but cannot be used is first renamed to
-    /// "preferences.plist.unreadable-<yyyymmddThhmmssZ>" (logged), so that
-    /// saving the defaults later does not destroy it.
+    /// The stored record. Logs "Loading preferences from: <path>" and removes
+    /// the temporary files of an interrupted save. Bytes that are not UTF-8
+    /// are read as U+FFFD. When the file is missing, unreadable or not a valid
+    /// record, logs why and returns nothing. A file that exists but cannot be
+    /// used is first renamed to "preferences.plist.unreadable-<yyyymmddThhmmssZ>"
+    /// (logged), so that saving the defaults later does not destroy it.
     std::optional<State> load() const;
 
-    /// Writes the record as compact JSON, atomically. A failure is logged and
-    /// leaves the previous file intact. A number that is not finite cannot be
-    /// stored and stops the program.
+    /// Writes the record as compact JSON, atomically, once the new file reads
+    /// back as a record. A value outside its range is written as its default
+    /// (withValuesInRange). A failure is logged only (the program is ending)
+    /// and leaves the previous file intact.
     void save(const State& state) const;
 
 private:
+    static State decoded(std::string_view text);
+
     ApplicationDirectory directory_;
     const Clock& clock_;
 };

@@ -1,12 +1,16 @@
 #include "settings/Preset.hpp"
 
 #include "foundation/DecimalText.hpp"
+#include "foundation/Utf8.hpp"
 
 namespace spinewise {
 
+Preset::Preset(std::string title, double eyeLevelInPercent)
+    : title_(validUtf8(title)), eyeLevelInPercent_(eyeLevelInPercent) {}
+
 void Preset::setTitle(std::string title) {
     willChangeValue(PresetKey::title);
-    title_ = std::move(title);
+    title_ = validUtf8(title);
     didChangeValue(PresetKey::title);
 }
 

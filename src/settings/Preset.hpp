@@ -16,10 +16,10 @@ inline constexpr std::string_view eyeLevelInPercent = "eyeLevelInPercent";
 /// A named eye level (a fraction 0 to 1 of the screen height) the user can apply
 /// in one step. Both fields are observable under their key paths (PresetKey).
 /// Presets are shared objects with identity, so views can observe the one they show.
+/// A title that is not UTF-8 is taken with U+FFFD in place of the bad bytes.
 class Preset final : public KeyValueObservable {
 public:
-    Preset(std::string title, double eyeLevelInPercent)
-        : title_(std::move(title)), eyeLevelInPercent_(eyeLevelInPercent) {}
+    Preset(std::string title, double eyeLevelInPercent);
     Preset(const Preset&) = delete;
     Preset& operator=(const Preset&) = delete;
 

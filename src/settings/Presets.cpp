@@ -8,7 +8,11 @@
 #include "settings/ProgramEnvironment.hpp"
 #include "settings/UnreadableFile.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace spinewise {
 namespace {
@@ -18,20 +22,24 @@ std::vector<std::shared_ptr<Preset>> firstRunPresets() {
             std::make_shared<Preset>("60% baseline", 0.6)};
 }
 
+/// The empty marker file; a failure is logged.
+void createMarker(const std::filesystem::path& marker) {
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::close(fd) != 0) logLine("Cannot create " + marker.string() + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 Presets::Presets(ApplicationDirectory directory, const Clock& clock) : directory_(std::move(directory)), clock_(clock) {
     const auto folder = directory_.path();
     if (!folder) fatalError("applicationDirectory == nil");
-    const auto marker = *folder / kFirstRunMarkerName;
-    std::error_code ignored;
-    if (std::filesystem::exists(marker, ignored)) {
+    removeStaleTemporaryFiles(*folder / kFileName);
+    if (directory_.contains(kFirstRunMarkerName)) {
         presets_ = loaded();
         return;
     }
     presets_ = firstRunPresets();
-    save();
-    std::ofstream{marker};
+    if (save()) createMarker(*folder / kFirstRunMarkerName);
 }
 
 Presets& Presets::shared() {
@@ -44,13 +52,14 @@ void Presets::setPresets(std::vector<std::shared_ptr<Preset>> presets) {
     save();
 }
 
-void Presets::save() const {
-    const auto path = directory_.filePathWithin(kFileName);
-    try {
-        replaceFileContents(path, archivePresets(presets_));
-    } catch (const std::system_error& error) {
-        logLine(error.what());
-    }
+bool Presets::save() const {
+    std::vector<std::string> written;
+    for (const auto& preset : presets_) written.push_back(preset->description());
+    return directory_.saveFile(kFileName, archivePresets(presets_), [&](std::string_view bytes) {
+        std::vector<std::string> readBack;
+        for (const auto& preset : unarchivePresets(bytes)) readBack.push_back(preset->description());
+        if (readBack != written) throw KeyedArchiveError("the presets read back differ from those written");
+    });
 }
 
 std::vector<std::shared_ptr<Preset>> Presets::loaded() const {
@@ -63,7 +72,8 @@ std::vector<std::shared_ptr<Preset>> Presets::loaded() const {
     } catch (const KeyedArchiveError& error) {
         logLine("Cannot decode " + path.string() + ": " + error.what());
     }
-    keepUnreadableFileAside(path, "presets file", clock_.now());
+    // Keeping a file aside protects it from the next save; no save comes while saving is disabled.
+    if (!directory_.savingDisabled()) keepUnreadableFileAside(path, "presets file", clock_.now());
     return {};
 }
 

@@ -19,10 +19,11 @@ public:
     static constexpr std::string_view kFileName = "presets.data";
     static constexpr std::string_view kFirstRunMarkerName = ".firstPresetsRun";
 
-    /// Loads the list, or on the first start creates the first-run presets,
-    /// saves them and creates the marker. A presets file that exists but cannot
-    /// be read is kept aside (its name + ".unreadable-" + the UTC time stamp of
-    /// `clock`) and the list starts empty. Stops the program with
+    /// Removes the temporary files of an interrupted save, then loads the list,
+    /// or on the first start creates the first-run presets, saves them and,
+    /// once they are saved, creates the marker. A presets file that exists but
+    /// cannot be read is kept aside (its name + ".unreadable-" + the UTC time
+    /// stamp of `clock`) and the list starts empty. Stops the program with
     /// "applicationDirectory == nil" when the directory cannot be determined.
     Presets(ApplicationDirectory directory, const Clock& clock);
     Presets(const Presets&) = delete;
@@ -36,9 +37,11 @@ public:
     /// Replaces the whole list and saves it, also when nothing changed.
     void setPresets(std::vector<std::shared_ptr<Preset>> presets);
 
-    /// Writes the list to "presets.data", atomically. A failed write is logged
-    /// and leaves the previous file and the list in memory as they were.
-    void save() const;
+    /// Writes the list to "presets.data", atomically, once the new file reads
+    /// back as the same list. A failed write leaves the previous file and the
+    /// list in memory as they were, and is reported (ApplicationDirectory::saveFile).
+    /// Whether the file was written.
+    bool save() const;
 
 private:
     std::vector<std::shared_ptr<Preset>> loaded() const;

@@ -1,6 +1,9 @@
 #include "settings/PresetsArchive.hpp"
 
+#include "foundation/DecimalText.hpp"
 #include "foundation/KeyedArchive.hpp"
+#include "foundation/Log.hpp"
+#include "settings/SettingRanges.hpp"
 
 namespace spinewise {
 namespace {
@@ -38,8 +41,14 @@ std::vector<std::shared_ptr<Preset>> unarchivePresets(std::string_view bytes) {
         if (object.classes.front() != kPresetClassName)
             throw KeyedArchiveError("element " + std::to_string(index) + " is a " + object.classes.front() +
                                     ", not a " + std::string(kPresetClassName));
-        presets.push_back(std::make_shared<Preset>(field<std::string>(object, PresetKey::title, "string", index),
-                                                   field<double>(object, PresetKey::eyeLevelInPercent, "number", index)));
+        auto preset = std::make_shared<Preset>(field<std::string>(object, PresetKey::title, "string", index),
+                                               field<double>(object, PresetKey::eyeLevelInPercent, "number", index));
+        if (!isFraction(preset->eyeLevelInPercent())) {
+            logLine("Skipped preset " + std::to_string(index) + " \"" + preset->title() + "\": the eye level " +
+                    decimalText(preset->eyeLevelInPercent()) + " is not between 0 and 1");
+            continue;
+        }
+        presets.push_back(std::move(preset));
     }
     return presets;
 }

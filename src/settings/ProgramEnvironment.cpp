@@ -9,6 +9,8 @@ namespace {
 struct Installed {
     std::shared_ptr<const MainScreen> mainScreen;
     std::shared_ptr<AlertPresenter> alerts = std::make_shared<LogAlertPresenter>();
+    /// One folder for every store, so that it is checked and alerted about once.
+    std::optional<ApplicationDirectory> applicationDirectory;
 };
 
 Installed& installed() {
@@ -21,6 +23,7 @@ Installed& installed() {
 void ProgramEnvironment::install(std::shared_ptr<const MainScreen> mainScreen, std::shared_ptr<AlertPresenter> alerts) {
     installed().mainScreen = std::move(mainScreen);
     installed().alerts = alerts ? std::move(alerts) : std::make_shared<LogAlertPresenter>();
+    installed().applicationDirectory.reset();
 }
 
 const MainScreen& ProgramEnvironment::mainScreen() {
@@ -29,7 +32,9 @@ const MainScreen& ProgramEnvironment::mainScreen() {
 }
 
 ApplicationDirectory ProgramEnvironment::applicationDirectory() {
-    return ApplicationDirectory(XdgBaseDirectories::ofProcess().dataHome(), installed().alerts);
+    auto& directory = installed().applicationDirectory;
+    if (!directory) directory.emplace(XdgBaseDirectories::ofProcess().dataHome(), installed().alerts);
+    return *directory;
 }
 
 UserDefaults ProgramEnvironment::userDefaults() {

@@ -20,7 +20,8 @@ public:
 
     /// The installed main screen; stops the program when none was installed.
     static const MainScreen& mainScreen();
-    /// The application directory under the user's XDG data home.
+    /// The application directory under the user's XDG data home; every call
+    /// gives a copy of the same folder (ApplicationDirectory shares its state).
     static ApplicationDirectory applicationDirectory();
     /// The user defaults under the user's XDG configuration home; stops the
     /// program when that cannot be determined.

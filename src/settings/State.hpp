@@ -47,6 +47,7 @@ nlohmann::json toJson(const State& state);
 /// Reads the settings file's JSON object; throws JsonDecodingError or
 /// PostureDecodingError when any required member is missing or ill-typed.
 /// Members it does not know are ignored; null counts as absent for the optional ones.
+/// A number outside its setting's range takes the setting's default (withValuesInRange).
 State stateFromJson(const nlohmann::json& json);
 
 }  // namespace spinewise

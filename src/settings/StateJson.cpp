@@ -1,4 +1,5 @@
 #include "settings/JsonObjectReader.hpp"
+#include "settings/SettingRanges.hpp"
 #include "settings/State.hpp"
 
 #include <nlohmann/json.hpp>
@@ -72,7 +73,7 @@ State stateFromJson(const nlohmann::json& json) {
     state.showPreferencesWindowOnStartUp = reader.boolean("showPreferencesWindowOnStartUp");
     state.launchAtLogin = reader.boolean("launchAtLogin");
     state.history = historyFromJson(reader.array("history"));
-    return state;
+    return withValuesInRange(std::move(state));
 }
 
 }  // namespace spinewise

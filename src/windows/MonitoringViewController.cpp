@@ -1,6 +1,7 @@
 #include "windows/MonitoringViewController.hpp"
 
 #include "settings/Preferences.hpp"
+#include "settings/SettingRanges.hpp"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -18,7 +19,6 @@ namespace {
 // The slider's positions are the "scheduleInterval" values: 0 live, 1 to 5 minutes, 6 manual.
 constexpr int kLivePosition = 0;
 constexpr int kManualPosition = 6;
-constexpr double kLongestPostureTime = 3600;
 
 /// The slider with its marks' names under it.
 QWidget* labelledIntervalSlider(QSlider* slider, QWidget* parent) {

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
 TEST(ValidUtf8, ValidTextIsKeptByteForByte) {
-    for (const std::string text : {std::string(), std::string("Desk"), std::string("Caf\xC3\xA9 \xE2\x98\x95"),
+    for (const std::string& text : {std::string(), std::string("Desk"), std::string("Caf\xC3\xA9 \xE2\x98\x95"),
                                    std::string("\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"), std::string("a\0b", 3),
                                    std::string("\xEF\xBF\xBD")}) {
         EXPECT_EQ(validUtf8(text), text);

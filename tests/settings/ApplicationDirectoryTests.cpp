@@ -91,7 +91,8 @@ TEST_F(ApplicationDirectoryTest, CreationFailureIsAlertedAndThePathReturnedAnywa
     EXPECT_EQ(directory.path(), blocker / "com.brightfold.spinewise");
     EXPECT_EQ(alerts->texts, std::vector<std::string>{"Cannot create the folder " +
                                                       (blocker / "com.brightfold.spinewise").string() +
-                                                      ": Not a directory"});
+                                                      ": Not a directory; nothing will be saved in this run"});
+    EXPECT_TRUE(directory.savingDisabled());
 }
 
 TEST_F(ApplicationDirectoryTest, NoDataHomeGivesNoPathAndStopsFileLookups) {
@@ -111,7 +112,6 @@ class UnusableDataHomeTest : public ApplicationDirectoryTest, public ::testing::
 TEST_P(UnusableDataHomeTest, GivesOneAlertDisablesSavingAndThrowsNothing) {
     const ApplicationDirectory directory(GetParam().make(home.path()), alerts);
     const auto copy = directory;
-    testing::LogRecorder log;
 
     EXPECT_NO_THROW({
         EXPECT_TRUE(directory.path());
@@ -124,7 +124,6 @@ TEST_P(UnusableDataHomeTest, GivesOneAlertDisablesSavingAndThrowsNothing) {
     ASSERT_EQ(alerts->texts.size(), 1U);
     EXPECT_THAT(alerts->texts[0], ::testing::HasSubstr(GetParam().cause));
     EXPECT_THAT(alerts->texts[0], ::testing::HasSubstr("nothing will be saved"));
-    EXPECT_EQ(log.lines(), alerts->texts) << "the alert is logged too";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +161,7 @@ protected:
     void SetUp() override { writeFile(dataHome(), "a file where a folder should be"); }
 };
 
-TEST_F(UncreatableDirectoryTest, PreferencesGoOnWithTheDefaultsAndSaveFailsWithALogLine) {
+TEST_F(UncreatableDirectoryTest, PreferencesGoOnWithTheDefaultsAndSaveNothingWithALogLine) {
     const auto preferences = makePreferences();
 
     EXPECT_EQ(alerts->texts.size(), 1U);
@@ -175,7 +174,9 @@ TEST_F(UncreatableDirectoryTest, PreferencesGoOnWithTheDefaultsAndSaveFailsWithA
 
     log.clear();
     preferences->save();
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Cannot write " + preferencesFile().string() + ": Not a directory"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Not saving " + preferencesFile().string() +
+                                                    ": its folder cannot be used"});
+    EXPECT_EQ(alerts->texts.size(), 1U) << "no second alert";
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(ProgramEnvironmentTest, WithoutAnInstalledPresenterAlertsBecomeDiagnostic
         ProgramEnvironment::applicationDirectory().path();
         std::_Exit(log.lines() == std::vector<std::string>{"Cannot create the folder " +
                                                          (blocker / "com.brightfold.spinewise").string() +
-                                                         ": Not a directory"}
+                                                         ": Not a directory; nothing will be saved in this run"}
                        ? 0
                        : 1);
     };

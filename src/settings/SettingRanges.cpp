@@ -1,0 +1,62 @@
+#include "settings/SettingRanges.hpp"
+
+#include "foundation/DecimalText.hpp"
+#include "foundation/Log.hpp"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace spinewise {
+namespace {
+
+/// Replaces `value` by `fallback` with a log line unless `inRange` accepts it.
+void keepInRange(std::string_view name, double& value, double fallback, bool (*inRange)(double)) {
+    if (inRange(value)) return;
+    logLine("The setting " + std::string(name) + " " + decimalText(value) + " is out of range; using " +
+            decimalText(fallback));
+    value = fallback;
+}
+
+std::vector<Posture> historyWithFiniteStarts(std::vector<Posture> history) {
+    std::vector<Posture> kept;
+    kept.reserve(history.size());
+    for (std::size_t index = 0; index < history.size(); ++index) {
+        if (std::isfinite(history[index].start)) {
+            kept.push_back(std::move(history[index]));
+        } else {
+            logLine("Left out history element " + std::to_string(index) + ": its start " +
+                    decimalText(history[index].start) + " is not a time");
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+bool isFraction(double value) { return value >= 0 && value <= 1; }
+
+bool isScheduleInterval(double minutes) { return minutes == 0 || (minutes >= 1 && minutes <= 5) || minutes == 6; }
+
+bool isPostureTime(double seconds) { return seconds >= 0 && seconds <= kLongestPostureTime; }
+
+State withValuesInRange(State state) {
+    const State defaults;
+    keepInRange("scheduleInterval", state.scheduleInterval, defaults.scheduleInterval, isScheduleInterval);
+    keepInRange("correctPostureTime", state.correctPostureTime, defaults.correctPostureTime, isPostureTime);
+    keepInRange("poorPostureTime", state.poorPostureTime, defaults.poorPostureTime, isPostureTime);
+    keepInRange("unknownPostureTime", state.unknownPostureTime, defaults.unknownPostureTime, isPostureTime);
+    keepInRange("eyeLevelInPercent", state.eyeLevelInPercent, defaults.eyeLevelInPercent, isFraction);
+    auto& color = state.notificationColor;
+    const auto& defaultColor = defaults.notificationColor;
+    keepInRange("notificationColor.red", color.red, defaultColor.red, isFraction);
+    keepInRange("notificationColor.green", color.green, defaultColor.green, isFraction);
+    keepInRange("notificationColor.blue", color.blue, defaultColor.blue, isFraction);
+    keepInRange("notificationColor.alpha", color.alpha, defaultColor.alpha, isFraction);
+    keepInRange("notificationTransparency", state.notificationTransparency, defaults.notificationTransparency,
+                isFraction);
+    state.history = historyWithFiniteStarts(std::move(state.history));
+    return state;
+}
+
+}  // namespace spinewise
