@@ -1,5 +1,7 @@
 #include "camera/ImageFolderClip.hpp"
 
+#include "foundation/DirectoryEntries.hpp"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
@@ -7,9 +9,11 @@
 namespace spinewise {
 
 ImageFolderClip::ImageFolderClip(const std::filesystem::path& folder) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file() && cv::haveImageReader(entry.path().string())) files_.push_back(entry.path());
+    for (const auto& entry : directoryEntries(folder)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(entry, error) && cv::haveImageReader(entry.string()))
+            files_.push_back(entry);
+    }
     std::ranges::sort(files_);
 }
 

@@ -9,7 +9,11 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path absoluteWithoutTrailingSeparator(const fs::path& path) {
-    auto absolute = fs::absolute(path).lexically_normal();
+    std::error_code error;
+    auto absolute = fs::absolute(path, error);
+    // Without a current folder to resolve against, the path stays as given.
+    if (error) absolute = path;
+    absolute = absolute.lexically_normal();
     return absolute.has_filename() ? absolute : absolute.parent_path();
 }
 

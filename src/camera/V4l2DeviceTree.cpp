@@ -1,5 +1,7 @@
 #include "camera/V4l2DeviceTree.hpp"
 
+#include "foundation/DirectoryEntries.hpp"
+
 #include <linux/videodev2.h>
 
 #include <algorithm>
@@ -42,9 +44,8 @@ V4l2DeviceTree::V4l2DeviceTree(fs::path root, std::shared_ptr<const V4l2NodeAcce
 
 std::vector<V4l2DeviceTree::Node> V4l2DeviceTree::nodes() const {
     std::vector<std::string> entries;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(root_ / "sys/class/video4linux", error))
-        entries.push_back(entry.path().filename().string());
+    for (const auto& entry : directoryEntries(root_ / "sys/class/video4linux"))
+        entries.push_back(entry.filename().string());
     std::ranges::sort(entries, {}, [](const std::string& name) { return std::pair(nodeNumber(name), name); });
 
     std::vector<Node> nodes;
@@ -82,13 +83,12 @@ std::string V4l2DeviceTree::uniqueIDOf(const fs::path& node) const {
 /// when absolute.
 std::optional<std::string> V4l2DeviceTree::linkTo(const fs::path& linkFolder, const fs::path& node) const {
     std::set<std::string> matches;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(linkFolder, error)) {
+    for (const auto& entry : directoryEntries(linkFolder)) {
         std::error_code linkError;
-        const auto target = fs::read_symlink(entry.path(), linkError);
+        const auto target = fs::read_symlink(entry, linkError);
         if (linkError) continue;
         const auto resolved = target.is_absolute() ? root_ / target.relative_path() : linkFolder / target;
-        if (resolved.lexically_normal() == node.lexically_normal()) matches.insert(entry.path().filename().string());
+        if (resolved.lexically_normal() == node.lexically_normal()) matches.insert(entry.filename().string());
     }
     if (matches.empty()) return std::nullopt;
     return *matches.begin();

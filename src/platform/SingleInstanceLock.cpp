@@ -3,6 +3,7 @@
 #include "foundation/BundleIdentifier.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
+#include "settings/FileSystem.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,19 +39,75 @@ int flockUninterrupted(int descriptor, int operation) {
     return result;
 }
 
+std::string lockFileName() { return std::string(kBundleIdentifier) + ".lock"; }
+
+/// The value of an environment variable that holds an absolute path.
+std::optional<std::filesystem::path> absolutePathIn(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (!value || value[0] != '/') return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+/// $XDG_RUNTIME_DIR, when it names a folder.
+std::optional<std::filesystem::path> runtimeFolder() {
+    const auto folder = absolutePathIn("XDG_RUNTIME_DIR");
+    struct stat status {};
+    if (!folder || ::stat(folder->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+    return folder;
+}
+
+/// Where the lock lives without a runtime folder: a folder of ours in the
+/// user's cache, or in /tmp when there is no home to find that in.
+std::filesystem::path privateFolder() {
+    if (const auto cache = absolutePathIn("XDG_CACHE_HOME")) return *cache / kBundleIdentifier;
+    if (const auto home = absolutePathIn("HOME")) return *home / ".cache" / kBundleIdentifier;
+    return std::filesystem::path("/tmp") / ("spinewise-" + std::to_string(::geteuid()));
+}
+
+/// The private folder, created when missing, opened and checked: a real
+/// folder (no link) that belongs to us, closed to everyone else. Anything
+/// else stops the program.
+int openPrivateFolder(const std::filesystem::path& folder) {
+    if (const auto error = createPrivateDirectories(folder))
+        fatalError("Cannot create the instance lock's folder " + folder.string() + ": " + error.message());
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ELOOP || errno == ENOTDIR)
+            fatalError("The instance lock's folder " + folder.string() + " is not a private folder");
+        fatalError("Cannot open the instance lock's folder " + describeErrno(folder, errno));
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        fatalError("Cannot open the instance lock's folder " + describeErrno(folder, errno));
+    if (status.st_uid != ::geteuid())
+        fatalError("The instance lock's folder " + folder.string() + " belongs to another user");
+    if ((status.st_mode & 077) != 0 && ::fchmod(descriptor, 0700) != 0)
+        fatalError("Cannot close the instance lock's folder to other users " + describeErrno(folder, errno));
+    return descriptor;
+}
+
+/// Opens (creating) the lock file: in the runtime folder when there is one,
+/// else in the private folder.
+int openLockFile() {
+    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    if (const auto runtime = runtimeFolder()) return ::open((*runtime / lockFileName()).c_str(), kFlags, 0600);
+    const int folder = openPrivateFolder(privateFolder());
+    const int descriptor = ::openat(folder, lockFileName().c_str(), kFlags, 0600);
+    const int error = errno;
+    ::close(folder);
+    errno = error;
+    return descriptor;
+}
+
 }  // namespace
 
 std::filesystem::path SingleInstanceLock::path() {
-    const char* runtimeDirectory = std::getenv("XDG_RUNTIME_DIR");
-    if (runtimeDirectory && runtimeDirectory[0] == '/') {
-        return std::filesystem::path(runtimeDirectory) / (std::string(kBundleIdentifier) + ".lock");
-    }
-    return std::filesystem::path("/tmp") / (std::string(kBundleIdentifier) + "-" + std::to_string(::geteuid()) + ".lock");
+    return runtimeFolder().value_or(privateFolder()) / lockFileName();
 }
 
 std::optional<SingleInstanceLock> SingleInstanceLock::acquire() {
     const auto lockPath = path();
-    const int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int descriptor = openLockFile();
     if (descriptor < 0) fatalError("Cannot open the instance lock " + describeErrno(lockPath, errno));
     SingleInstanceLock lock(descriptor);
     if (!isOwnedByUs(descriptor)) fatalError("The instance lock " + lockPath.string() + " belongs to another user");

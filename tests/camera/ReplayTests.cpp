@@ -1,4 +1,5 @@
 #include "camera/DriverCaptureBackend.hpp"
+#include "camera/ReplayClip.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "camera/VideoDataOutput.hpp"
 #include "CameraTestSupport.hpp"
@@ -209,6 +210,23 @@ TEST_F(ReplayTest, TheSessionListsTheDevicesOfEveryDriverTheFirstDriversFirst) {
     ASSERT_TRUE(std::holds_alternative<InputAttached>(backend->attachInput({replayID(c), "c"})));
     backend->startRunning();
     EXPECT_TRUE(waitForFrames(1));
+}
+
+TEST(ReplayClipFolder, EntriesThatCannotBeExaminedAreSkippedNotThrown) {
+    const TemporaryDirectory folder;
+    const auto frames = writeImageFolder(folder.path() / "frames", 2);
+    fs::create_symlink(frames / "loop.png", frames / "loop.png");
+
+    std::variant<std::unique_ptr<ReplayClip>, CaptureError> clip = CaptureError{};
+    ASSERT_NO_THROW(clip = openReplayClip(frames));
+
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ReplayClip>>(clip));
+    auto& frameSource = *std::get<std::unique_ptr<ReplayClip>>(clip);
+    for (const int expected : {0, 1, 0}) {
+        const auto frame = frameSource.nextFrame();
+        ASSERT_TRUE(std::holds_alternative<cv::Mat>(frame));
+        EXPECT_EQ(frameNumber(std::get<cv::Mat>(frame)), expected);
+    }
 }
 
 TEST(ReplayDriverEnvironment, ListsThePathsSeparatedByColonsOnceEach) {

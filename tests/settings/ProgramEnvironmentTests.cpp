@@ -1,6 +1,9 @@
 #include "SettingsTestSupport.hpp"
 
+#include "settings/Presets.hpp"
 #include "settings/ProgramEnvironment.hpp"
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -59,6 +62,29 @@ TEST_F(ProgramEnvironmentTest, WithoutAnInstalledPresenterAlertsBecomeDiagnostic
         std::_Exit(log.lines() == std::vector<std::string>{"Cannot create the folder " +
                                                          (blocker / "com.brightfold.spinewise").string() +
                                                          ": Not a directory; nothing will be saved in this run"}
+                       ? 0
+                       : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramEnvironmentTest, ADataFolderThatIsALinkLoopGivesOneAlertAndTheStoresRunWithoutSaving) {
+    const auto loop = home.path() / "loop";
+    std::filesystem::create_symlink(loop, loop);
+    const auto run = [&] {
+        pointXdgAt(loop);
+        ProgramEnvironment::install(std::make_shared<FakeMainScreen>(), nullptr);
+        const LogRecorder log;
+        auto& preferences = Preferences::shared();
+        auto& presets = Presets::shared();
+        const bool firstStart = !ProgramEnvironment::applicationDirectory().contains("preferences.plist");
+        presets.setPresets({});
+        preferences.save();
+        const auto lines = log.lines();
+        const auto alerts = std::ranges::count_if(
+            lines, [](const std::string& line) { return line.find("nothing will be saved") != std::string::npos; });
+        std::_Exit(firstStart && alerts == 1 && presets.presets().empty() &&
+                           ProgramEnvironment::applicationDirectory().savingDisabled()
                        ? 0
                        : 1);
     };
