@@ -25,7 +25,9 @@ nlohmann::json readEntries(const std::filesystem::path& file) {
 }  // namespace
 
 UserDefaults UserDefaults::inConfigHome(const std::filesystem::path& configHome) {
-    return UserDefaults(configHome / kBundleIdentifier / kFileName);
+    UserDefaults defaults(configHome / kBundleIdentifier / kFileName);
+    removeStaleTemporaryFiles(defaults.file_);
+    return defaults;
 }
 
 std::optional<std::vector<std::byte>> UserDefaults::data(std::string_view key) const {

@@ -23,6 +23,7 @@ public:
 
     explicit UserDefaults(std::filesystem::path file) : file_(std::move(file)) {}
     /// The defaults file in `configHome`: <configHome>/com.brightfold.spinewise/user-defaults.json.
+    /// Removes the temporary files of its saves that never ended (removeStaleTemporaryFiles).
     static UserDefaults inConfigHome(const std::filesystem::path& configHome);
 
     const std::filesystem::path& file() const { return file_; }

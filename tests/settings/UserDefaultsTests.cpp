@@ -45,6 +45,16 @@ TEST_F(UserDefaultsTest, LivesInTheProgramsConfigFolder) {
               "/home/u/.config/com.brightfold.spinewise/user-defaults.json");
 }
 
+TEST_F(UserDefaultsTest, OpeningTheProgramsDefaultsRemovesTheTemporaryFilesOfAnInterruptedSave) {
+    defaults.setData("bookmark", bytesOf("kept"));
+    writeFile(file.string() + ".tmp-q1W2e3", "{\"book");
+
+    const auto opened = UserDefaults::inConfigHome(home.path() / "config");
+
+    EXPECT_EQ(entriesOf(file.parent_path()), std::set<std::string>{"user-defaults.json"});
+    EXPECT_EQ(opened.data("bookmark"), bytesOf("kept"));
+}
+
 TEST_F(UserDefaultsTest, StoredBytesReadBackExactlyAndOtherEntriesStay) {
     EXPECT_FALSE(defaults.data("bookmark")) << "no file yet";
 
