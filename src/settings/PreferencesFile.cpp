@@ -22,6 +22,16 @@ bool allNumbersFinite(const nlohmann::json& json) {
 }  // namespace
 
 std::optional<State> PreferencesFile::load() const {
+    auto reading = readLogged();
+    if (reading.unusable) {
+        keepUnreadableFileAside(directory_.filePathWithin(kFileName), "preferences file", clock_.now());
+    }
+    return std::move(reading.record);
+}
+
+std::optional<State> PreferencesFile::read() const { return readLogged().record; }
+
+PreferencesFile::Reading PreferencesFile::readLogged() const {
     const auto path = directory_.filePathWithin(kFileName);
     logLine("Loading preferences from: " + path.string());
     std::string contents;
@@ -29,19 +39,17 @@ std::optional<State> PreferencesFile::load() const {
         contents = readFileContents(path);
     } catch (const std::system_error& error) {
         logLine(error.what());
-        if (!isMissingFile(error)) keepUnreadableFileAside(path, "preferences file", clock_.now());
-        return std::nullopt;
+        return {.record = std::nullopt, .unusable = !isMissingFile(error)};
     }
     try {
-        return stateFromJson(nlohmann::json::parse(contents));
+        return {.record = stateFromJson(nlohmann::json::parse(contents))};
     } catch (const std::exception& error) {
         logLine("Cannot decode " + path.string() + ": " + error.what());
-        keepUnreadableFileAside(path, "preferences file", clock_.now());
-        return std::nullopt;
+        return {.record = std::nullopt, .unusable = true};
     }
 }
 
-void PreferencesFile::save(const State& state) const {
+void PreferencesFile::save(const State& state) {
     const auto json = toJson(state);
     if (!allNumbersFinite(json)) fatalError("Cannot encode the preferences: a number is not finite");
     const auto text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

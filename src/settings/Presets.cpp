@@ -5,7 +5,6 @@
 #include "foundation/Log.hpp"
 #include "settings/FileSystem.hpp"
 #include "settings/PresetsArchive.hpp"
-#include "settings/ProgramEnvironment.hpp"
 #include "settings/UnreadableFile.hpp"
 
 #include <fstream>
@@ -32,11 +31,6 @@ Presets::Presets(ApplicationDirectory directory, const Clock& clock) : directory
     presets_ = firstRunPresets();
     save();
     std::ofstream{marker};
-}
-
-Presets& Presets::shared() {
-    static Presets instance(ProgramEnvironment::applicationDirectory(), systemClock());
-    return instance;
 }
 
 void Presets::setPresets(std::vector<std::shared_ptr<Preset>> presets) {
