@@ -48,10 +48,9 @@ UserDefaults Program::userDefaults() const {
 }
 
 std::unique_ptr<SettingsStore> Program::makeSettingsStore() const {
-    if (parts_.settings == SettingsKeeping::inMemory) {
-        return std::make_unique<InMemorySettingsStore>(PreferencesFile(applicationDirectory(), mainQueue().clock()).read());
-    }
-    return std::make_unique<PreferencesFile>(applicationDirectory(), mainQueue().clock());
+    auto file = std::make_unique<PreferencesFile>(applicationDirectory(), mainQueue().clock());
+    if (parts_.settings == SettingsKeeping::inMemory) return std::make_unique<InMemorySettingsStore>(file->read());
+    return file;
 }
 
 Preferences& Program::preferences() {

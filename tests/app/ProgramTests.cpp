@@ -6,7 +6,7 @@
 #include "camera/ReplayFixtures.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 #include "settings/PreferencesFile.hpp"
-#include "support/CommonTestSupport.hpp"
+#include "settings/SettingsTestSupport.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,19 +15,13 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace spinewise::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-std::set<std::string> entriesOf(const std::filesystem::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -99,6 +93,8 @@ struct SavedSettings {
     double scheduleInterval;
 };
 
+void PrintTo(const SavedSettings& settings, std::ostream* out) { *out << settings.name; }
+
 class InMemorySettingsTest : public ProgramTest, public ::testing::WithParamInterface<SavedSettings> {};
 
 TEST_P(InMemorySettingsTest, StartFromTheUsersFileWhichIsNeverRenamedNorWritten) {
@@ -150,6 +146,14 @@ TEST_F(ProgramTest, TheSettingsAndTheCameraPostOnTheProgramsCentre) {
     EXPECT_THAT(posted, ElementsAre("historyDidChange", "sessionDidStartRunning", "sessionDidStopRunning"));
 }
 
+TEST_F(ProgramTest, TheCameraFirstUsedOffTheMainThreadStopsTheProcess) {
+    const auto run = [&] {
+        Program program(parts());
+        std::thread([&] { program.camera(); }).join();
+    };
+    EXPECT_DEATH(run(), "Fatal error: The camera was first used off the main thread");
+}
+
 // The launched program is process state: each test launches it in a child process.
 using LaunchedProgramTest = ProgramTest;
 
@@ -165,6 +169,8 @@ TEST_F(LaunchedProgramTest, TheSharedAccessorsReachTheLaunchedProgram) {
 
 TEST_F(LaunchedProgramTest, WithoutOneOrLaunchedTwiceTheProcessStops) {
     EXPECT_DEATH(Preferences::shared(), "Fatal error: No program was launched");
+    EXPECT_DEATH(Presets::shared(), "Fatal error: No program was launched");
+    EXPECT_DEATH(Camera::shared(), "Fatal error: No program was launched");
     EXPECT_DEATH(
         {
             Program::launch(parts());
