@@ -1,26 +1,34 @@
 #include "app/TrayProgram.hpp"
 
-#include "camera/Camera.hpp"
-#include "camera/CameraProgramEnvironment.hpp"
+#include "foundation/Fatal.hpp"
 #include "foundation/InfoDictionary.hpp"
-#include "foundation/WorkspaceNotifications.hpp"
+#include "foundation/ResourceBundle.hpp"
+#include "platform/FrontmostApplication.hpp"
+#include "platform/LoginItem.hpp"
 #include "platform/MailComposer.hpp"
 #include "platform/QtAlertPresenter.hpp"
 #include "platform/QtMainScreen.hpp"
 #include "platform/WarningAlert.hpp"
 #include "platform/x11/X11HotKeyRegistrar.hpp"
-#include "settings/Preferences.hpp"
-#include "settings/Presets.hpp"
-#include "settings/ProgramEnvironment.hpp"
+#include "settings/PreferencesFile.hpp"
+#include "shell/QtAlertSoundFactory.hpp"
 #include "shell/UIController.hpp"
-#include "windows/AboutWindowController.hpp"
+#include "shell/WindowCompositing.hpp"
 #include "windows/HistoryWindowController.hpp"
+#include "windows/MonitoringViewController.hpp"
+#include "windows/NotificationsViewController.hpp"
+#include "windows/PreferencesWindowController.hpp"
+#include "windows/calibration/PreviewViewController.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSystemTrayIcon>
 
 
 namespace spinewise {
 namespace {
+
+TrayProgram* runningTrayProgram = nullptr;
 
 /// The UI controller in the role the application delegate gives it.
 class UIControllerMenuBar final : public MenuBarController {
@@ -33,29 +41,32 @@ private:
     std::unique_ptr<UIController> controller_;
 };
 
-/// Installs what the core's shared objects take from the program; runs before
-/// any member that reaches them.
-std::shared_ptr<QtMainQueue> installProgramEnvironment() {
-    auto mainQueue = std::make_shared<QtMainQueue>();
-    auto alerts = std::make_shared<QtAlertPresenter>();
-    ProgramEnvironment::install(std::make_shared<QtMainScreen>(), alerts);
-    CameraProgramEnvironment::install(mainQueue, alerts);
-    return mainQueue;
-}
-
 }  // namespace
 
 TrayProgram::TrayProgram()
-    : mainQueue_(installProgramEnvironment()),
-      screenSleepWatcher_(WorkspaceNotifications::center()),
-      hotKeyRegistrar_(X11HotKeyRegistrar::make()) {
+    : mainQueue_(std::make_shared<QtMainQueue>()),
+      program_(Program::launch({
+          .mainQueue = mainQueue_,
+          .mainScreen = std::make_shared<QtMainScreen>(),
+          .alerts = std::make_shared<QtAlertPresenter>(),
+      })),
+      screenSleepWatcher_(program_.workspaceNotifications()),
+      hotKeyRegistrar_(X11HotKeyRegistrar::make()),
+      aboutWindowController_(InfoDictionary::main()) {
+    if (runningTrayProgram) fatalError("A second tray program was created");
+    runningTrayProgram = this;
     delegate_ = std::make_unique<AppDelegate>(delegateEnvironment());
     AboutWindowController::shared().setFeedbackAction([this] { delegate_->sendFeedback(); });
     hotKeyService_ = std::make_unique<HotKeyService>(*hotKeyRegistrar_, [this] { delegate_->checkPosture(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { delegate_->applicationWillTerminate(); });
 }
 
-TrayProgram::~TrayProgram() = default;
+TrayProgram::~TrayProgram() { runningTrayProgram = nullptr; }
+
+TrayProgram& TrayProgram::running() {
+    if (!runningTrayProgram) fatalError("No tray program is running");
+    return *runningTrayProgram;
+}
 
 void TrayProgram::start() {
     mainQueue_->async([this] { delegate_->applicationDidFinishLaunching(); });
@@ -68,11 +79,11 @@ AppDelegateEnvironment TrayProgram::delegateEnvironment() {
             hotKeyService_->registerShortcut(shortcut);
         },
         .makeController = [this](ApplicationActions& actions) -> std::unique_ptr<MenuBarController> {
-            return std::make_unique<UIControllerMenuBar>(UIController::makeForProgram(*mainQueue_, actions));
+            return std::make_unique<UIControllerMenuBar>(makeUIController(actions));
         },
         .loadPresets = [] { Presets::shared(); },
-        .preferencesFileExists = [] {
-            return ProgramEnvironment::applicationDirectory().contains(PreferencesFile::kFileName);
+        .preferencesFileExists = [this] {
+            return program_.applicationDirectory().contains(PreferencesFile::kFileName);
         },
         .isCameraRunning = [] { return Camera::shared().isSessionRunning(); },
         .showHistoryWindow = [this] { showHistoryWindow(); },
@@ -88,11 +99,49 @@ AppDelegateEnvironment TrayProgram::delegateEnvironment() {
     };
 }
 
+std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& actions) {
+    return std::make_unique<UIController>(UIControllerEnvironment{
+        .makeMonitorController = [this] { return program_.makeMonitorController(); },
+        .camera = program_.camera(),
+        .preferences = program_.preferences(),
+        .presets = [this]() -> Presets& { return program_.presets(); },
+        .mainScreen = program_.mainScreen(),
+        .actions = actions,
+        .makePreferencesWindow = [this]() -> std::shared_ptr<PreferencesWindowControl> {
+            return makePreferencesWindowController();
+        },
+        .isFrontmost = [] { return isProgramFrontmost(); },
+        .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
+        .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        .isWindowOpacityAvailable = isWindowOpacityAvailable,
+        .soundFactory = std::make_shared<QtAlertSoundFactory>(),
+        .resources = ResourceBundle::main(),
+        .mainQueue = program_.mainQueue(),
+        .timeZone = QTimeZone::systemTimeZone(),
+    });
+}
+
+std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowController() {
+    Preferences& preferences = program_.preferences();
+    std::vector<std::unique_ptr<PreferencesViewController>> tabs;
+    tabs.push_back(std::make_unique<PreviewViewController>(
+        CalibrationEnvironment{program_.mainQueue(), program_.camera(), preferences, program_.presets(),
+                               LoginItem::forProgram()},
+        Detector()));
+    tabs.push_back(std::make_unique<NotificationsViewController>(preferences, program_.userDefaults()));
+    tabs.push_back(std::make_unique<MonitoringViewController>(preferences));
+    return std::make_unique<PreferencesWindowController>(std::move(tabs), program_.mainScreen(),
+                                                         program_.notifications());
+}
+
 void TrayProgram::showHistoryWindow() {
     if (!historyWindowController_) {
-        historyWindowController_ = std::make_unique<HistoryWindowController>(Preferences::shared());
+        historyWindowController_ =
+            std::make_unique<HistoryWindowController>(program_.preferences(), program_.notifications());
     }
     historyWindowController_->showWindow();
 }
+
+AboutWindowController& AboutWindowController::shared() { return TrayProgram::running().aboutWindowController(); }
 
 }  // namespace spinewise

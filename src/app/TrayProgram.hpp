@@ -1,23 +1,30 @@
 #pragma once
 
+#include "app/Program.hpp"
 #include "platform/QtMainQueue.hpp"
 #include "platform/ScreenSleepWatcher.hpp"
 #include "platform/TerminationRequests.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/HotKeyRegistrar.hpp"
 #include "shell/HotKeyService.hpp"
+#include "windows/AboutWindowController.hpp"
 
 #include <memory>
 
 namespace spinewise {
 
 class HistoryWindowController;
+class PreferencesWindowController;
+class UIController;
 
-/// The running tray program: the main queue on the event loop, the platform
-/// services installed for the core's shared objects, the global shortcut, the
-/// application delegate and the requests to end. Created on the main thread
-/// once the QApplication exists; start() runs the start-up sequence from the
-/// event loop, and the end of the event loop saves the settings.
+/// The running tray program: the Program launched over the event loop's main
+/// queue, the desktop's main screen and alert boxes; the desktop's services
+/// (screen sleep, the global shortcut, the requests to end); the application
+/// delegate; and the windows, which it makes over the Program's parts: the UI
+/// controller, the preferences window, the history and about windows.
+/// Created once, on the main thread, once the QApplication exists; start()
+/// runs the start-up sequence from the event loop, and the end of the event
+/// loop saves the settings.
 class TrayProgram {
 public:
     TrayProgram();
@@ -25,16 +32,25 @@ public:
     TrayProgram(const TrayProgram&) = delete;
     TrayProgram& operator=(const TrayProgram&) = delete;
 
+    /// The tray program that exists; stops the process when there is none.
+    static TrayProgram& running();
+
     void start();
+
+    AboutWindowController& aboutWindowController() { return aboutWindowController_; }
 
 private:
     AppDelegateEnvironment delegateEnvironment();
+    std::unique_ptr<UIController> makeUIController(ApplicationActions& actions);
+    std::unique_ptr<PreferencesWindowController> makePreferencesWindowController();
     void showHistoryWindow();
 
     std::shared_ptr<QtMainQueue> mainQueue_;
+    Program& program_;
     TerminationRequests terminationRequests_;
     ScreenSleepWatcher screenSleepWatcher_;
     std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar_;
+    AboutWindowController aboutWindowController_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<HotKeyService> hotKeyService_;
     std::unique_ptr<HistoryWindowController> historyWindowController_;

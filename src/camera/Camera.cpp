@@ -28,7 +28,8 @@ bool lists(const std::vector<VideoDevice>& devices, const VideoDevice& device) {
 /// errors reach the camera if it still exists by then.
 class Camera::EventRelay final : public CaptureEvents {
 public:
-    EventRelay(Queue& mainQueue, std::weak_ptr<Camera> camera) : mainQueue_(mainQueue), camera_(std::move(camera)) {}
+    EventRelay(Queue& mainQueue, NotificationCenter& notifications, std::weak_ptr<Camera> camera)
+        : mainQueue_(mainQueue), notifications_(notifications), camera_(std::move(camera)) {}
 
     void sessionDidStartRunning() override { post(Notifications::sessionDidStartRunning); }
     void sessionDidStopRunning() override { post(Notifications::sessionDidStopRunning); }
@@ -46,7 +47,7 @@ public:
 
 private:
     void post(std::string_view name) {
-        mainQueue_.async([name] { NotificationCenter::defaultCenter().post(name); });
+        mainQueue_.async([&notifications = notifications_, name] { notifications.post(name); });
     }
     void withCamera(std::function<void(Camera&)> action) {
         mainQueue_.async([camera = camera_, action = std::move(action)] {
@@ -55,6 +56,7 @@ private:
     }
 
     Queue& mainQueue_;
+    NotificationCenter& notifications_;
     const std::weak_ptr<Camera> camera_;
 };
 
@@ -64,7 +66,7 @@ Camera::Camera(std::unique_ptr<CaptureBackend> backend, CameraEnvironment enviro
                                     [this](const cv::Mat& frame, Rect cleanAperture) { deliver(frame, cleanAperture); })),
       // Owns nothing: main-queue tasks hold it weakly to tell whether the camera still exists.
       handle_(this, [](Camera*) {}),
-      events_(std::make_unique<EventRelay>(environment_.mainQueue, handle_)),
+      events_(std::make_unique<EventRelay>(environment_.mainQueue, environment_.notifications, handle_)),
       backend_(std::move(backend)) {
     backend_->setEvents(events_.get());
     if (!backend_->addOutput(output_)) environment_.alerts.presentAlert(kCannotAddOutput);

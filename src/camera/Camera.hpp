@@ -17,6 +17,7 @@
 
 namespace spinewise {
 
+class NotificationCenter;
 class Preferences;
 
 /// What the camera takes from the program.
@@ -27,6 +28,9 @@ struct CameraEnvironment {
     AlertPresenter& alerts;
     /// The clock of lastStop.
     const Clock& clock;
+    /// Where the session's starts and stops are posted, from the main queue;
+    /// it outlives the tasks the camera leaves there.
+    NotificationCenter& notifications;
 };
 
 /// The program's one capture pipeline: a session with one input (the chosen
@@ -54,9 +58,7 @@ public:
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
-    /// The running program's camera, created on first use (on the main thread)
-    /// from the environment the program installed (CameraProgramEnvironment)
-    /// and never destroyed.
+    /// The running program's camera (Program::camera).
     static Camera& shared();
 
     /// Makes `delegate` the receiver and starts the session; does nothing at

@@ -7,12 +7,11 @@
 
 namespace spinewise {
 
-/// Program-wide named events without sender or payload, delivered synchronously
-/// on the posting thread to every observer of the name.
+/// Named events without sender or payload, delivered synchronously on the
+/// posting thread to every observer of the name. The program owns its centres
+/// and hands them to whoever posts or observes.
 class NotificationCenter {
 public:
-    static NotificationCenter& defaultCenter();
-
     [[nodiscard]] ObservationToken addObserver(std::string name, ObserverRegistry::Callback callback) {
         return observers_.add(std::move(name), std::move(callback));
     }

@@ -39,7 +39,7 @@ struct MonitorControllerEnvironment {
     Camera& camera;
     Preferences& preferences;
     const MainScreen& mainScreen;
-    /// The default centre: the camera's session notifications arrive there.
+    /// The camera's centre: its session notifications arrive there.
     NotificationCenter& notifications;
     /// Screen sleep and wake (WorkspaceNotifications).
     NotificationCenter& workspaceNotifications;
@@ -70,12 +70,6 @@ public:
     /// Follows "scheduleInterval" from now on and starts monitoring unless
     /// the setting selects manual mode.
     static std::shared_ptr<MonitorController> make(MonitorControllerEnvironment environment, Detector detector);
-
-    /// The program's controller: the shared camera, settings and main screen,
-    /// the default and workspace notification centres, and queues of its own
-    /// over `mainQueue`, which must be the main queue the camera was given
-    /// (CameraProgramEnvironment).
-    static std::shared_ptr<MonitorController> makeForProgram(Queue& mainQueue, Detector detector = Detector());
 
     ~MonitorController() override;
     MonitorController(const MonitorController&) = delete;

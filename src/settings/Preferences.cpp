@@ -3,35 +3,23 @@
 #include "foundation/DecimalText.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
-#include "foundation/ResourceBundle.hpp"
-#include "settings/ProgramEnvironment.hpp"
 #include "settings/SettingRanges.hpp"
 
 namespace spinewise {
 namespace {
 
-State loadedOrDefaultState(const PreferencesFile& file, const PreferencesEnvironment& environment) {
-    if (auto loaded = file.load()) return std::move(*loaded);
+State loadedOrDefaultState(const SettingsStore& store, const PreferencesEnvironment& environment) {
+    if (auto loaded = store.load()) return std::move(*loaded);
     return State::defaults(environment.mainScreen, environment.resources);
 }
 
 }  // namespace
 
 Preferences::Preferences(PreferencesEnvironment environment)
-    : file_(std::move(environment.applicationDirectory), environment.clock),
+    : store_(std::move(environment.store)),
       userDefaults_(std::move(environment.userDefaults)),
-      state_(loadedOrDefaultState(file_, environment)) {}
-
-Preferences& Preferences::shared() {
-    static Preferences instance({
-        .applicationDirectory = ProgramEnvironment::applicationDirectory(),
-        .userDefaults = ProgramEnvironment::userDefaults(),
-        .mainScreen = ProgramEnvironment::mainScreen(),
-        .resources = ResourceBundle::main(),
-        .clock = systemClock(),
-    });
-    return instance;
-}
+      notifications_(environment.notifications),
+      state_(loadedOrDefaultState(*store_, environment)) {}
 
 void Preferences::setEyeLevelInPercent(double value) {
     if (!isFraction(value)) {
@@ -43,12 +31,12 @@ void Preferences::setEyeLevelInPercent(double value) {
 
 void Preferences::setHistory(std::vector<Posture> history) {
     state_.history = std::move(history);
-    NotificationCenter::defaultCenter().post(Notifications::historyDidChange);
+    notifications_.post(Notifications::historyDidChange);
 }
 
 void Preferences::appendToHistory(Posture posture) {
     state_.history.push_back(std::move(posture));
-    NotificationCenter::defaultCenter().post(Notifications::historyDidChange);
+    notifications_.post(Notifications::historyDidChange);
 }
 
 void Preferences::announce(std::initializer_list<std::string_view> keyPaths) {
@@ -58,7 +46,7 @@ void Preferences::announce(std::initializer_list<std::string_view> keyPaths) {
     }
 }
 
-void Preferences::save() const { file_.save(state_); }
+void Preferences::save() { store_->save(state_); }
 
 std::optional<std::vector<std::byte>> Preferences::notificationSoundBookmark() const {
     return userDefaults_.data(kNotificationSoundBookmarkKey);

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "foundation/Clock.hpp"
 #include "foundation/KeyValueObservable.hpp"
-#include "settings/ApplicationDirectory.hpp"
-#include "settings/PreferencesFile.hpp"
+#include "settings/SettingsStore.hpp"
 #include "settings/State.hpp"
 #include "settings/UserDefaults.hpp"
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 namespace spinewise {
 
 class MainScreen;
+class NotificationCenter;
 class ResourceBundle;
 
 /// Key paths of the observable settings.
@@ -41,34 +41,35 @@ inline constexpr std::string_view launchAtLogin = "launchAtLogin";
 /// The user-defaults key of the access bookmark of a user-chosen alert sound.
 inline constexpr std::string_view kNotificationSoundBookmarkKey = "notificationSoundSecurityBookmarkKey";
 
-/// What Preferences takes from outside its file. The main screen and the
-/// resources are read only while constructing, when the defaults are needed.
+/// What Preferences is made of. The main screen and the resources are read
+/// only while constructing, when the defaults are needed.
 struct PreferencesEnvironment {
-    ApplicationDirectory applicationDirectory;
+    /// Where the record is loaded from and saved to (the settings file, PreferencesFile).
+    std::unique_ptr<SettingsStore> store;
     UserDefaults userDefaults;
     const MainScreen& mainScreen;
     const ResourceBundle& resources;
-    const Clock& clock;
+    /// Where the history's changes are posted; it outlives the preferences.
+    NotificationCenter& notifications;
 };
 
 /// The program's settings and posture history. Each setting is observable
 /// under its key path (PreferenceKey); every set calls that key's observers
 /// once, also when the value does not change. Every assignment of the history
-/// posts Notifications::historyDidChange on the default notification centre.
-/// Main thread only.
+/// posts Notifications::historyDidChange on the environment's notification
+/// centre. Main thread only.
 class Preferences final : public KeyValueObservable {
 public:
     struct Notifications {
         static constexpr std::string_view historyDidChange = "historyDidChange";
     };
 
-    /// Loads the settings file, or takes the defaults when it cannot be used.
+    /// Loads the stored record, or takes the defaults when there is none.
     explicit Preferences(PreferencesEnvironment environment);
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
-    /// The running program's instance, created on first use from the
-    /// environment the program installed (ProgramEnvironment).
+    /// The running program's instance (Program::preferences).
     static Preferences& shared();
 
     double scheduleInterval() const { return state_.scheduleInterval; }
@@ -124,8 +125,8 @@ public:
     /// Calls the observers of each key path, in list order, as if its value had just been set.
     void announce(std::initializer_list<std::string_view> keyPaths);
 
-    /// Writes the settings file (at normal termination).
-    void save() const;
+    /// Stores the record: writes the settings file (at normal termination).
+    void save();
 
     /// The bytes stored in the user defaults under kNotificationSoundBookmarkKey,
     /// or nothing when there is no entry or it is not raw bytes.
@@ -139,8 +140,9 @@ private:
         didChangeValue(keyPath);
     }
 
-    PreferencesFile file_;
+    std::unique_ptr<SettingsStore> store_;
     UserDefaults userDefaults_;
+    NotificationCenter& notifications_;
     State state_;
 };
 

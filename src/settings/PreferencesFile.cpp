@@ -11,31 +11,37 @@
 namespace spinewise {
 
 std::optional<State> PreferencesFile::load() const {
+    auto reading = readLogged();
     const auto path = directory_.filePathWithin(kFileName);
-    logLine("Loading preferences from: " + path.string());
     removeStaleTemporaryFiles(path);
     // Keeping a file aside protects it from the next save; no save comes while saving is disabled.
-    const auto keepAside = [&] {
-        if (!directory_.savingDisabled()) keepUnreadableFileAside(path, "preferences file", clock_.now());
-    };
+    if (reading.unusable && !directory_.savingDisabled()) {
+        keepUnreadableFileAside(path, "preferences file", clock_.now());
+    }
+    return std::move(reading.record);
+}
+
+std::optional<State> PreferencesFile::read() const { return readLogged().record; }
+
+PreferencesFile::Reading PreferencesFile::readLogged() const {
+    const auto path = directory_.filePathWithin(kFileName);
+    logLine("Loading preferences from: " + path.string());
     std::string contents;
     try {
         contents = readFileContents(path);
     } catch (const std::system_error& error) {
         logLine(error.what());
-        if (!isMissingFile(error)) keepAside();
-        return std::nullopt;
+        return {.record = std::nullopt, .unusable = !isMissingFile(error)};
     }
     try {
-        return decoded(validUtf8(contents));
+        return {.record = decoded(validUtf8(contents))};
     } catch (const std::exception& error) {
         logLine("Cannot decode " + path.string() + ": " + error.what());
-        keepAside();
-        return std::nullopt;
+        return {.record = std::nullopt, .unusable = true};
     }
 }
 
-void PreferencesFile::save(const State& state) const {
+void PreferencesFile::save(const State& state) {
     const auto text = toJson(withValuesInRange(state)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     directory_.saveFile(kFileName, text, [](std::string_view bytes) { decoded(bytes); },
                         ApplicationDirectory::FailureNotice::loggedOnly);

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.hpp"
 #include "settings/ApplicationDirectory.hpp"
+#include "settings/SettingsStore.hpp"
 #include "settings/State.hpp"
 
 #include <filesystem>
@@ -12,7 +13,7 @@ namespace spinewise {
 
 /// The settings file "preferences.plist" (a JSON object despite its name) in
 /// the application directory.
-class PreferencesFile {
+class PreferencesFile final : public SettingsStore {
 public:
     static constexpr std::string_view kFileName = "preferences.plist";
 
@@ -26,15 +27,24 @@ public:
     /// record, logs why and returns nothing. A file that exists but cannot be
     /// used is first renamed to "preferences.plist.unreadable-<yyyymmddThhmmssZ>"
     /// (logged), so that saving the defaults later does not destroy it.
-    std::optional<State> load() const;
+    std::optional<State> load() const override;
+    /// The stored record, read and logged as load() does, leaving the folder
+    /// as it is: a file that cannot be used stays where it is.
+    std::optional<State> read() const;
 
     /// Writes the record as compact JSON, atomically, once the new file reads
     /// back as a record. A value outside its range is written as its default
     /// (withValuesInRange). A failure is logged only (the program is ending)
     /// and leaves the previous file intact.
-    void save(const State& state) const;
+    void save(const State& state) override;
 
 private:
+    struct Reading {
+        std::optional<State> record;
+        /// The file exists but cannot be used.
+        bool unusable = false;
+    };
+    Reading readLogged() const;
     static State decoded(std::string_view text);
 
     ApplicationDirectory directory_;

@@ -5,7 +5,6 @@
 #include "foundation/Log.hpp"
 #include "settings/FileSystem.hpp"
 #include "settings/PresetsArchive.hpp"
-#include "settings/ProgramEnvironment.hpp"
 #include "settings/UnreadableFile.hpp"
 
 #include <fcntl.h>
@@ -40,11 +39,6 @@ Presets::Presets(ApplicationDirectory directory, const Clock& clock) : directory
     }
     presets_ = firstRunPresets();
     if (save()) createMarker(*folder / kFirstRunMarkerName);
-}
-
-Presets& Presets::shared() {
-    static Presets instance(ProgramEnvironment::applicationDirectory(), systemClock());
-    return instance;
 }
 
 void Presets::setPresets(std::vector<std::shared_ptr<Preset>> presets) {

@@ -29,8 +29,7 @@ public:
     Presets(const Presets&) = delete;
     Presets& operator=(const Presets&) = delete;
 
-    /// The running program's instance, created on first use from the
-    /// environment the program installed (ProgramEnvironment).
+    /// The running program's instance (Program::presets).
     static Presets& shared();
 
     const std::vector<std::shared_ptr<Preset>>& presets() const { return presets_; }

@@ -77,10 +77,6 @@ public:
     UIController(const UIController&) = delete;
     UIController& operator=(const UIController&) = delete;
 
-    /// The running program's controller over the shared settings, presets,
-    /// camera and main screen. `mainQueue` is the program's main queue.
-    static std::unique_ptr<UIController> makeForProgram(Queue& mainQueue, ApplicationActions& actions);
-
     MonitorController& monitorController() { return *monitorController_; }
     StatusItem& statusItem() { return *statusItem_; }
     PostureAlert& alert() { return alert_; }

@@ -23,8 +23,8 @@ public:
     static constexpr const char* kRevisionKey = "com.brightfold.spinewise.GitRevChecksum";
     static constexpr const char* kCopyrightKey = "NSHumanReadableCopyright";
 
-    /// The program's controller over its own information dictionary, made on
-    /// first use and kept until the process ends.
+    /// The running program's controller over its own information dictionary
+    /// (TrayProgram::aboutWindowController).
     static AboutWindowController& shared();
 
     /// `info` must outlive the controller.

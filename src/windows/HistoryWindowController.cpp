@@ -16,8 +16,9 @@
 
 namespace spinewise {
 
-HistoryWindowController::HistoryWindowController(Preferences& preferences, QLocale locale)
-    : preferences_(preferences), locale_(std::move(locale)) {}
+HistoryWindowController::HistoryWindowController(Preferences& preferences, NotificationCenter& notifications,
+                                                 QLocale locale)
+    : preferences_(preferences), notifications_(notifications), locale_(std::move(locale)) {}
 
 HistoryWindowController::~HistoryWindowController() = default;
 
@@ -74,7 +75,7 @@ void HistoryWindowController::windowDidLoad() {
     tableView_->sortByColumn(HistoryRows::kDateColumn, Qt::DescendingOrder);
     tableView_->resizeColumnToContents(HistoryRows::kDateColumn);
     clearHistoryAction_->setEnabled(rows_->rowCount() > 0);
-    historyObservation_ = NotificationCenter::defaultCenter().addObserver(
+    historyObservation_ = notifications_.addObserver(
         std::string(Preferences::Notifications::historyDidChange), [this] { historyDidChange(); });
 }
 

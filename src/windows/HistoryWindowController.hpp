@@ -14,6 +14,7 @@ class QTableView;
 
 namespace spinewise {
 
+class NotificationCenter;
 class Preferences;
 
 /// The history window: one row per recorded posture change, with its date in
@@ -23,8 +24,9 @@ class Preferences;
 /// "historyDidChange" notification), also while closed. Main thread only.
 class HistoryWindowController {
 public:
-    /// `preferences` must outlive the controller.
-    explicit HistoryWindowController(Preferences& preferences, QLocale locale = QLocale());
+    /// `preferences` and `notifications`, the centre its history changes are
+    /// posted on, must outlive the controller.
+    HistoryWindowController(Preferences& preferences, NotificationCenter& notifications, QLocale locale = QLocale());
     ~HistoryWindowController();
     HistoryWindowController(const HistoryWindowController&) = delete;
     HistoryWindowController& operator=(const HistoryWindowController&) = delete;
@@ -45,6 +47,7 @@ private:
     void historyDidChange();
 
     Preferences& preferences_;
+    NotificationCenter& notifications_;
     QLocale locale_;
     std::unique_ptr<QMainWindow> window_;
     QStandardItemModel* rows_ = nullptr;

@@ -10,9 +10,10 @@
 
 namespace spinewise {
 
-PreferencesWindow::PreferencesWindow(PreferencesWindowController& controller)
+PreferencesWindow::PreferencesWindow(PreferencesWindowController& controller, NotificationCenter& notifications)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
       controller_(&controller),
+      notifications_(notifications),
       tabBar_(new QTabBar(this)),
       pages_(new QStackedWidget(this)) {
     tabBar_->setExpanding(false);
@@ -57,7 +58,7 @@ void PreferencesWindow::closeEvent(QCloseEvent* event) {
     const bool wasVisible = isVisible();
     event->accept();
     hide();
-    if (wasVisible) NotificationCenter::defaultCenter().post(Notifications::windowDidClose);
+    if (wasVisible) notifications_.post(Notifications::windowDidClose);
 }
 
 }  // namespace spinewise

@@ -10,20 +10,21 @@ class QTabBar;
 
 namespace spinewise {
 
+class NotificationCenter;
 class PreferencesViewController;
 class PreferencesWindowController;
 
 /// The preferences window: a row of tabs over the selected tab's page. It
 /// stays above normal windows. Closing it posts Notifications::windowDidClose
-/// on the default notification centre, once the window is hidden.
+/// on its notification centre, once the window is hidden.
 class PreferencesWindow final : public QWidget {
 public:
     struct Notifications {
         static constexpr std::string_view windowDidClose = "windowDidClose";
     };
 
-    /// `controller` owns the window.
-    explicit PreferencesWindow(PreferencesWindowController& controller);
+    /// `controller` owns the window; `notifications` outlives it.
+    PreferencesWindow(PreferencesWindowController& controller, NotificationCenter& notifications);
 
     PreferencesWindowController* controller() const { return controller_; }
 
@@ -50,6 +51,7 @@ protected:
 
 private:
     PreferencesWindowController* controller_;
+    NotificationCenter& notifications_;
     QTabBar* tabBar_;
     QStackedWidget* pages_;
 };

@@ -11,9 +11,9 @@
 namespace spinewise {
 
 class MainScreen;
+class NotificationCenter;
 class PreferencesViewController;
 class PreferencesWindow;
-class Queue;
 
 /// Shows the preferences window with its tabs, sizes it for the tab shown and
 /// tells its delegate before the window shows and after it has closed (the
@@ -21,9 +21,10 @@ class Queue;
 class PreferencesWindowController final : public PreferencesWindowControl {
 public:
     /// The window holds `tabs` in this order; the first is selected. Each tab
-    /// loads the first time it is shown. `mainScreen` must outlive the controller.
+    /// loads the first time it is shown. `mainScreen` and `notifications`, the
+    /// centre of the window's "windowDidClose", must outlive the controller.
     PreferencesWindowController(std::vector<std::unique_ptr<PreferencesViewController>> tabs,
-                                const MainScreen& mainScreen);
+                                const MainScreen& mainScreen, NotificationCenter& notifications);
     ~PreferencesWindowController() override;
     PreferencesWindowController(const PreferencesWindowController&) = delete;
     PreferencesWindowController& operator=(const PreferencesWindowController&) = delete;
@@ -56,10 +57,5 @@ private:
     PreferencesViewController* shownTab_ = nullptr;
     ObservationToken closeObservation_;
 };
-
-/// The program's preferences window: the tabs "Calibration", "Notifications"
-/// and "Monitoring" over the shared settings, camera and presets;
-/// `mainQueue` is the program's main queue.
-std::unique_ptr<PreferencesWindowController> makePreferencesWindowController(Queue& mainQueue);
 
 }  // namespace spinewise

@@ -37,7 +37,7 @@ protected:
         if (!preferences_) {
             journal.emplace_back("loadPreferences");
             preferences_ = std::make_unique<Preferences>(
-                testing::preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock));
+                testing::preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock, notifications));
         }
         return *preferences_;
     }
@@ -93,6 +93,7 @@ protected:
     testing::FakeMainScreen screen;
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     VirtualClock clock{1000};
+    NotificationCenter notifications;
     std::unique_ptr<Preferences> preferences_;
 
     std::vector<std::string> journal;

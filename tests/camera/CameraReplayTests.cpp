@@ -38,12 +38,13 @@ protected:
     FakeMainScreen screen;
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     VirtualMainQueue mainQueue;
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, mainQueue.clock())};
     SessionNotificationRecorder notifications;
+    Preferences preferences{
+        preferencesEnvironmentIn(home.path(), alerts, screen, resources, mainQueue.clock(), notifications.center)};
     std::shared_ptr<ReplayDriver> driver = std::make_shared<ReplayDriver>(std::vector{first, second});
     std::shared_ptr<FrameReceiver> receiver = std::make_shared<FrameReceiver>("MonitorController");
     Camera camera{std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver}, 0.01),
-                  CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock()}};
+                  CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
 };
 
 TEST_F(CameraReplayTest, StoppingDoesNotWaitForAFrameCallbackUnderWay) {

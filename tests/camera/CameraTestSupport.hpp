@@ -25,14 +25,14 @@
 
 namespace spinewise::testing {
 
-/// The session notifications posted on the default centre while it lives, in order.
+/// A notification centre, and the session notifications posted on it, in order.
 class SessionNotificationRecorder {
 public:
     SessionNotificationRecorder() {
         for (const auto* name : {"sessionDidStartRunning", "sessionDidStopRunning"})
-            tokens_.push_back(
-                NotificationCenter::defaultCenter().addObserver(name, [this, name] { names.emplace_back(name); }));
+            tokens_.push_back(center.addObserver(name, [this, name] { names.emplace_back(name); }));
     }
+    NotificationCenter center;
     std::vector<std::string> names;
 
 private:

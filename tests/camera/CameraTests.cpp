@@ -34,7 +34,8 @@ struct CameraRig {
         backend = scripted.get();
         if (script) script(*backend);
         camera = std::make_unique<Camera>(std::move(scripted),
-                                          CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock()});
+                                          CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(),
+                                                            notifications.center});
     }
 
     TemporaryDirectory home;
@@ -42,8 +43,9 @@ struct CameraRig {
     FakeMainScreen screen;
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     VirtualMainQueue mainQueue{kStart};
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, mainQueue.clock())};
     SessionNotificationRecorder notifications;
+    Preferences preferences{
+        preferencesEnvironmentIn(home.path(), alerts, screen, resources, mainQueue.clock(), notifications.center)};
     ScriptedCaptureBackend* backend = nullptr;
     std::unique_ptr<Camera> camera;
 };
@@ -278,11 +280,6 @@ TEST_F(CameraTest, StartAndStopOffTheMainThreadStopTheProgram) {
                  "Camera::startCapture called off the main thread");
     camera.startCapture(monitor);
     EXPECT_DEATH(std::thread([&] { camera.stopCapture(); }).join(), "Camera::stopCapture called off the main thread");
-}
-
-TEST(CameraShared, StopsTheProgramWhenUsedBeforeTheProgramInstalledItsMainQueue) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(Camera::shared(), "No main queue installed before the camera was used");
 }
 
 }  // namespace

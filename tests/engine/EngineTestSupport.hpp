@@ -167,7 +167,7 @@ protected:
                 .camera = camera,
                 .preferences = preferences,
                 .mainScreen = screen,
-                .notifications = NotificationCenter::defaultCenter(),
+                .notifications = notifications,
                 .workspaceNotifications = workspace,
             },
             Detector(std::make_unique<ScriptedFaceDetector>(faces)));
@@ -203,16 +203,17 @@ protected:
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     Transcript transcript{main.clock()};
     ScopedLogCapture logCapture{[this](std::string_view line) { transcript.add("log " + std::string(line)); }};
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock())};
+    NotificationCenter notifications;
+    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock(), notifications)};
     ScriptedCaptureBackend* backend = nullptr;
     Camera camera{[this] {
                       auto scripted = std::make_unique<ScriptedCaptureBackend>(std::vector{kDevice});
                       backend = scripted.get();
                       return scripted;
                   }(),
-                  CameraEnvironment{main, preferences, *alerts, main.clock()}};
+                  CameraEnvironment{main, preferences, *alerts, main.clock(), notifications}};
     NotificationCenter workspace;
-    ObservationToken historyObservation = NotificationCenter::defaultCenter().addObserver(
+    ObservationToken historyObservation = notifications.addObserver(
         std::string(Preferences::Notifications::historyDidChange), [this] { transcript.add("historyDidChange"); });
     std::shared_ptr<FaceScript> faces = std::make_shared<FaceScript>();
     std::shared_ptr<RecordingControllerDelegate> delegate = std::make_shared<RecordingControllerDelegate>(transcript);

@@ -25,17 +25,18 @@ TEST(FramePathOnRealThreads, EachFrameIsClassifiedOnTheMainThreadAThrottlePeriod
     OperationQueue mainOperations{main};
     Transcript transcript{systemClock()};
     const ScopedLogCapture logCapture{[&](std::string_view line) { transcript.add("log " + std::string(line)); }};
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock())};
+    NotificationCenter notifications;
+    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock(), notifications)};
     preferences.setScheduleInterval(0);
     auto scripted = std::make_unique<ScriptedCaptureBackend>(std::vector{VideoDevice{"usb-Cam", "Cam"}});
     auto& backend = *scripted;
-    Camera camera(std::move(scripted), {main, preferences, *alerts, systemClock()});
+    Camera camera(std::move(scripted), {main, preferences, *alerts, systemClock(), notifications});
     NotificationCenter workspace;
     auto faces = std::make_shared<FaceScript>();
     auto delegate = std::make_shared<RecordingControllerDelegate>(transcript);
 
     auto controller = MonitorController::make({main, mainOperations, backgroundQueue(), main, camera, preferences,
-                                               screen, NotificationCenter::defaultCenter(), workspace},
+                                               screen, notifications, workspace},
                                               Detector(std::make_unique<ScriptedFaceDetector>(faces)));
     controller->setDelegate(delegate);
 

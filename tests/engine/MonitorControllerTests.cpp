@@ -335,8 +335,7 @@ TEST_F(MonitorControllerTest, EachFrameIsJudgedAgainstTheScreenAndEyeLevelOfItsM
     SwitchableScreen switchable;
     preferences.setScheduleInterval(0);
     controller = MonitorController::make(
-        {main, mainOperations, main, main, camera, preferences, switchable, NotificationCenter::defaultCenter(),
-         workspace},
+        {main, mainOperations, main, main, camera, preferences, switchable, notifications, workspace},
         Detector(std::make_unique<ScriptedFaceDetector>(faces)));
     main.runPending();
 

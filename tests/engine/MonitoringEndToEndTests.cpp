@@ -80,7 +80,8 @@ protected:
     LogRecorder log;
     RunLoopQueue main;
     OperationQueue mainOperations{main};
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock())};
+    NotificationCenter notifications;
+    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock(), notifications)};
     NotificationCenter workspace;
 };
 
@@ -106,7 +107,7 @@ TEST_F(MonitoringEndToEndTest, ARealFaceSlumpingAndSittingUpIsRecordedPoorThenCo
 
     std::vector<std::shared_ptr<const CaptureDriver>> drivers{std::make_shared<ReplayDriver>(std::vector{clip})};
     Camera camera(std::make_unique<DriverCaptureBackend>(std::move(drivers)),
-                  {main, preferences, *alerts, systemClock()});
+                  {main, preferences, *alerts, systemClock(), notifications});
     ASSERT_TRUE(camera.videoInputDevice());
 
     std::shared_ptr<MonitorController> controller;
@@ -124,7 +125,7 @@ TEST_F(MonitoringEndToEndTest, ARealFaceSlumpingAndSittingUpIsRecordedPoorThenCo
 
     const TimeInterval began = systemClock().now();
     controller = MonitorController::make({main, mainOperations, backgroundQueue(), main, camera, preferences, screen,
-                                          NotificationCenter::defaultCenter(), workspace},
+                                          notifications, workspace},
                                          Detector());
     controller->setDelegate(delegate);
     main.asyncAfter(kGiveUpAfter, stopMonitoring);

@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -203,6 +204,23 @@ TEST_F(ProbeMonitorTest, MonitorsTheChosenClipWithTheSavedSettingsForTheDuration
     EXPECT_LE(posture.at("start").get<double>(), ended);
 
     EXPECT_EQ(contentOf(settingsFile), savedSettings);
+}
+
+TEST_F(ProbeMonitorTest, AnUnreadableSettingsFileStaysAsItIsAndNoCopyIsKeptAside) {
+    const std::string unreadable = "{\"scheduleInterval\": ";
+    std::ofstream(settingsFile, std::ios::trunc) << unreadable;
+
+    const auto run = runProbe({"--monitor", "live", "--device", "replay:" + faceClip.string(), "--duration", "1"});
+
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_GE(run.out.size(), 2u) << run.err;
+    EXPECT_EQ(run.out[0], "Loading preferences from: " + settingsFile.string());
+    EXPECT_THAT(run.out[1], ::testing::StartsWith("Cannot decode " + settingsFile.string()));
+    EXPECT_EQ(contentOf(settingsFile), unreadable);
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(settingsFile.parent_path()))
+        entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"preferences.plist"});
 }
 
 class ProbeMonitorSignalTest : public ProbeMonitorTest, public ::testing::WithParamInterface<int> {};

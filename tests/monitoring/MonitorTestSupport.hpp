@@ -8,6 +8,7 @@
 #include "monitoring/MonitorDatasource.hpp"
 #include "monitoring/MonitorDelegate.hpp"
 #include "monitoring/MonitorEnvironment.hpp"
+#include "settings/InMemorySettingsStore.hpp"
 #include "settings/Preferences.hpp"
 
 #include <gtest/gtest.h>
@@ -99,15 +100,14 @@ private:
 /// whose calls share one transcript with the diagnostic lines ("log <line>").
 class MonitorTest : public ::testing::Test {
 protected:
-    /// The defaults, as no settings file exists yet; the lines of the loading are dropped.
+    /// The defaults, kept in memory.
     std::unique_ptr<Preferences> defaultPreferences() {
-        const ScopedLogCapture silence([](std::string_view) {});
         return std::make_unique<Preferences>(PreferencesEnvironment{
-            .applicationDirectory = ApplicationDirectory(home.path(), std::make_shared<RecordingAlerts>()),
+            .store = std::make_unique<InMemorySettingsStore>(std::nullopt),
             .userDefaults = UserDefaults(home.path() / "user-defaults.json"),
             .mainScreen = screen,
             .resources = resources,
-            .clock = main.clock(),
+            .notifications = notifications,
         });
     }
 
@@ -124,6 +124,7 @@ protected:
     TemporaryDirectory home;
     FakeMainScreen screen{Rect{0, 0, 1920, 1080}};
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
+    NotificationCenter notifications;
     std::unique_ptr<Preferences> preferences = defaultPreferences();
     Transcript transcript{main.clock()};
     ScopedLogCapture logCapture{[this](std::string_view line) { transcript.add("log " + std::string(line)); }};

@@ -86,6 +86,20 @@ TEST_P(UnusableFileTest, WholeFileFallsBackToTheDefaultsAndIsKeptAside) {
     EXPECT_EQ(readFile(kept), original);
 }
 
+TEST_P(UnusableFileTest, ReadingLogsWhyAndLeavesTheFileAsItIs) {
+    installFixture(GetParam().fixture);
+    const auto original = readFile(preferencesFile());
+
+    const auto record = PreferencesFile(ApplicationDirectory(dataHome(), alerts), clock).read();
+
+    EXPECT_FALSE(record);
+    ASSERT_EQ(log.lines().size(), 2U);
+    EXPECT_EQ(log.lines()[0], "Loading preferences from: " + preferencesFile().string());
+    EXPECT_THAT(log.lines()[1], ::testing::HasSubstr(GetParam().errorMentions));
+    EXPECT_EQ(entriesOf(applicationDirectory()), std::set<std::string>{"preferences.plist"});
+    EXPECT_EQ(readFile(preferencesFile()), original);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, UnusableFileTest,
     ::testing::Values(UnusableFile{"missing-launchAtLogin.plist", "missing key \"launchAtLogin\""},

@@ -86,8 +86,7 @@ TEST_F(PreferencesObservationTest, AnnounceCallsTheNamedKeysObserversInListOrder
 
 TEST_F(PreferencesObservationTest, EveryHistoryAssignmentPostsOnceAndCallsNoSettingObserver) {
     int posts = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver(std::string(Preferences::Notifications::historyDidChange),
-                                                                 [&] { ++posts; });
+    auto token = notifications.addObserver(std::string(Preferences::Notifications::historyDidChange), [&] { ++posts; });
 
     preferences->setHistory({});
     EXPECT_EQ(posts, 1) << "an empty history assigned to an empty history";

@@ -3,7 +3,6 @@
 #include "foundation/KeyedArchive.hpp"
 #include "settings/Presets.hpp"
 #include "settings/PresetsArchive.hpp"
-#include "settings/ProgramEnvironment.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -354,19 +353,6 @@ TEST(Preset, FieldChangesAreObservable) {
     preset.setEyeLevelInPercent(0.7);
 
     EXPECT_THAT(changed, ElementsAre("Standing desk", "0.700000"));
-}
-
-TEST(SharedPresets, ComeFromTheXdgDataFolder) {
-    const TemporaryDirectory home;
-    const auto applicationDirectory = home.path() / "com.brightfold.spinewise";
-    const auto run = [&] {
-        ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-        auto& presets = Presets::shared();
-        std::_Exit(&presets == &Presets::shared() && presets.presets().size() == 3 ? 0 : 1);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(std::filesystem::is_regular_file(applicationDirectory / "presets.data"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(applicationDirectory / ".firstPresetsRun"));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "foundation/AlertPresenter.hpp"
 #include "foundation/Clock.hpp"
 #include "foundation/Log.hpp"
+#include "foundation/NotificationCenter.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
 #include "settings/Preferences.hpp"
+#include "settings/PreferencesFile.hpp"
 #include "settings/State.hpp"
 #include "support/CommonTestSupport.hpp"
 
@@ -81,11 +83,11 @@ protected:
 
     std::unique_ptr<Preferences> makePreferences() {
         return std::make_unique<Preferences>(PreferencesEnvironment{
-            .applicationDirectory = ApplicationDirectory(dataHome(), alerts),
+            .store = std::make_unique<PreferencesFile>(ApplicationDirectory(dataHome(), alerts), clock),
             .userDefaults = UserDefaults(userDefaultsFile()),
             .mainScreen = screen,
             .resources = resources,
-            .clock = clock,
+            .notifications = notifications,
         });
     }
     State defaults() const { return State::defaults(screen, resources); }
@@ -95,6 +97,7 @@ protected:
     FakeMainScreen screen{Rect{0, 0, 1920, 1080}};
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     FixedClock clock{kTestNow};
+    NotificationCenter notifications;
     LogRecorder log;
 };
 

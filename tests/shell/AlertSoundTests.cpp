@@ -47,7 +47,8 @@ protected:
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     SystemClock clock;
     LogRecorder log;
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock)};
+    NotificationCenter notifications;
+    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock, notifications)};
     RecordingSoundFactory factory;
     AlertSoundSource source{preferences, resources, factory};
 };
@@ -108,7 +109,9 @@ TEST(AlertSoundSourceDeathTest, AMissingBassoStopsTheProgram) {
     const ResourceBundle real(SPINEWISE_RESOURCE_DIR);
     FakeMainScreen screen;
     SystemClock clock;
-    Preferences preferences(preferencesEnvironmentIn(home.path(), std::make_shared<RecordingAlerts>(), screen, real, clock));
+    NotificationCenter notifications;
+    Preferences preferences(
+        preferencesEnvironmentIn(home.path(), std::make_shared<RecordingAlerts>(), screen, real, clock, notifications));
     const ResourceBundle empty(home.path());
     RecordingSoundFactory factory;
     AlertSoundSource source(preferences, empty, factory);

@@ -36,7 +36,7 @@ protected:
     testing::SettingsHome settings;
     Preferences& preferences = settings.preferences;
     QLocale locale{QLocale::English, QLocale::UnitedStates};
-    HistoryWindowController controller{preferences, locale};
+    HistoryWindowController controller{preferences, settings.notifications, locale};
 };
 
 TEST_F(HistoryWindowControllerTest, AnEmptyHistoryShowsNoRowsAndCannotBeCleared) {

@@ -61,7 +61,7 @@ protected:
         std::vector<std::unique_ptr<PreferencesViewController>> tabs;
         tabs.push_back(std::make_unique<FixedSizeTab>("Tall", QSize(668, 500), log));
         tabs.push_back(std::make_unique<FixedSizeTab>("Short", QSize(668, 300), log));
-        controller = std::make_unique<PreferencesWindowController>(std::move(tabs), screen);
+        controller = std::make_unique<PreferencesWindowController>(std::move(tabs), screen, notifications);
         controller->setDelegate(delegate);
     }
 
@@ -70,6 +70,7 @@ protected:
 
     std::vector<std::string> log;
     testing::FakeMainScreen screen{Rect{0, 0, 1440, 900}};
+    NotificationCenter notifications;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::unique_ptr<PreferencesWindowController> controller;
 };
@@ -146,7 +147,7 @@ TEST_F(PreferencesWindowTest, TabsLoadOnceAndAppearAndDisappearWithTheWindowAndT
 TEST_F(PreferencesWindowTest, ClosingPostsOneWindowDidCloseAfterTheTabHasGone) {
     int posts = 0;
     const auto observation =
-        NotificationCenter::defaultCenter().addObserver("windowDidClose", [&] { ++posts; });
+        notifications.addObserver("windowDidClose", [&] { ++posts; });
     controller->showWindow();
 
     window().close();

@@ -24,7 +24,8 @@ struct SettingsHome {
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     VirtualClock clock{700'000'000};
     LogRecorder constructionLog;
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock)};
+    NotificationCenter notifications;
+    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock, notifications)};
     UserDefaults userDefaults{home.path() / "config" / "user-defaults.json"};
 };
 

@@ -2,15 +2,11 @@
 
 #include "StopSignals.hpp"
 
-#include "camera/Camera.hpp"
-#include "camera/CameraProgramEnvironment.hpp"
+#include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/RunLoopQueue.hpp"
-#include "monitoring/MonitorController.hpp"
-#include "settings/Preferences.hpp"
-#include "settings/ProgramEnvironment.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -75,12 +71,16 @@ int runMonitorProbe(const ProbeOptions& options) {
     };
     const StopSignals signals([&] { main->async(stopMonitoring); });
 
-    ProgramEnvironment::install(std::make_shared<FixedScreen>(options.target), nullptr);
-    CameraProgramEnvironment::install(main, nullptr);
-    auto& preferences = Preferences::shared();
+    auto& program = Program::launch({
+        .mainQueue = main,
+        .mainScreen = std::make_shared<FixedScreen>(options.target),
+        .alerts = nullptr,
+        .settings = SettingsKeeping::inMemory,
+    });
+    auto& preferences = program.preferences();
     preferences.setScheduleInterval(scheduleIntervalSelecting(*options.monitor, preferences.scheduleInterval()));
 
-    auto& camera = Camera::shared();
+    auto& camera = program.camera();
     if (options.deviceUID && !selectDevice(camera, *options.deviceUID)) {
         std::cerr << "spinewise-probe: no usable video device \"" << *options.deviceUID << "\"\n";
         return kDeviceExit;
@@ -92,7 +92,7 @@ int runMonitorProbe(const ProbeOptions& options) {
     }
 
     const auto printer = std::make_shared<ConfirmedPosturePrinter>();
-    controller = MonitorController::makeForProgram(*main, Detector(makeFaceDetector(options.detector)));
+    controller = program.makeMonitorController(Detector(makeFaceDetector(options.detector)));
     controller->setDelegate(printer);
     if (controller->mode() == MonitorMode::manual) controller->start();
     if (options.duration) main->asyncAfter(*options.duration, stopMonitoring);

@@ -74,7 +74,9 @@ protected:
     FakeMainScreen screen;
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     VirtualClock clock{800'000'000};
-    Preferences preferences{testing::preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock)};
+    NotificationCenter notifications;
+    Preferences preferences{
+        testing::preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock, notifications)};
     Presets store{directory(), clock};
     LogRecorder log;
     PresetsPopover popover{store, preferences, nullptr};

@@ -85,7 +85,8 @@ protected:
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
     FakeMainScreen screen{Rect{0, 0, 1440, 900}};
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock())};
+    NotificationCenter notifications;
+    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock(), notifications)};
     Presets presets{ApplicationDirectory(home.path() / "data", alerts), main.clock()};
     ScriptedCaptureBackend* backend = nullptr;
     Camera camera{[this] {
@@ -93,7 +94,7 @@ protected:
                       backend = scripted.get();
                       return scripted;
                   }(),
-                  CameraEnvironment{main, preferences, *alerts, main.clock()}};
+                  CameraEnvironment{main, preferences, *alerts, main.clock(), notifications}};
     std::shared_ptr<FaceScript> faces = std::make_shared<FaceScript>();
     LogRecorder log;
     std::unique_ptr<PreviewViewController> tab;

@@ -1,0 +1,112 @@
+#include "app/Program.hpp"
+
+#include "camera/DriverCaptureBackend.hpp"
+#include "camera/ReplayDriver.hpp"
+#include "camera/V4l2Driver.hpp"
+#include "foundation/BackgroundQueue.hpp"
+#include "foundation/Fatal.hpp"
+#include "foundation/ResourceBundle.hpp"
+#include "settings/InMemorySettingsStore.hpp"
+#include "settings/PreferencesFile.hpp"
+
+namespace spinewise {
+namespace {
+
+Program* launchedProgram = nullptr;
+
+}  // namespace
+
+std::vector<std::shared_ptr<const CaptureDriver>> systemCaptureDrivers() {
+    return {ReplayDriver::fromEnvironment(), std::make_shared<V4l2Driver>()};
+}
+
+Program& Program::launch(ProgramParts parts) {
+    if (launchedProgram) fatalError("The program was launched twice");
+    launchedProgram = new Program(std::move(parts));
+    return *launchedProgram;
+}
+
+Program& Program::running() {
+    if (!launchedProgram) fatalError("No program was launched");
+    return *launchedProgram;
+}
+
+Program::Program(ProgramParts parts) : parts_(std::move(parts)), mainOperationQueue_(*parts_.mainQueue) {
+    if (!parts_.alerts) parts_.alerts = std::make_shared<LogAlertPresenter>();
+}
+
+Program::~Program() = default;
+
+ApplicationDirectory Program::applicationDirectory() const {
+    if (!applicationDirectory_) applicationDirectory_.emplace(parts_.folders.dataHome(), parts_.alerts);
+    return *applicationDirectory_;
+}
+
+UserDefaults Program::userDefaults() const {
+    const auto configHome = parts_.folders.configHome();
+    if (!configHome) fatalError("Cannot determine the configuration folder: neither XDG_CONFIG_HOME nor HOME is set");
+    return UserDefaults::inConfigHome(*configHome);
+}
+
+std::unique_ptr<SettingsStore> Program::makeSettingsStore() const {
+    auto file = std::make_unique<PreferencesFile>(applicationDirectory(), mainQueue().clock());
+    if (parts_.settings == SettingsKeeping::inMemory) return std::make_unique<InMemorySettingsStore>(file->read());
+    return file;
+}
+
+Preferences& Program::preferences() {
+    if (!preferences_) {
+        preferences_ = std::make_unique<Preferences>(PreferencesEnvironment{
+            .store = makeSettingsStore(),
+            .userDefaults = userDefaults(),
+            .mainScreen = mainScreen(),
+            .resources = ResourceBundle::main(),
+            .notifications = notifications_,
+        });
+    }
+    return *preferences_;
+}
+
+Presets& Program::presets() {
+    if (!presets_) presets_ = std::make_unique<Presets>(applicationDirectory(), mainQueue().clock());
+    return *presets_;
+}
+
+Camera& Program::camera() {
+    if (!camera_) {
+        if (!mainQueue().isCurrent()) fatalError("The camera was first used off the main thread");
+        camera_ = std::make_unique<Camera>(std::make_unique<DriverCaptureBackend>(parts_.captureDrivers),
+                                           CameraEnvironment{
+                                               .mainQueue = mainQueue(),
+                                               .preferences = preferences(),
+                                               .alerts = *parts_.alerts,
+                                               .clock = mainQueue().clock(),
+                                               .notifications = notifications_,
+                                           });
+    }
+    return *camera_;
+}
+
+std::shared_ptr<MonitorController> Program::makeMonitorController(Detector detector) {
+    return MonitorController::make(
+        {
+            .mainQueue = mainQueue(),
+            .mainOperationQueue = mainOperationQueue_,
+            .throttleDelayQueue = backgroundQueue(),
+            .stepQueue = stepQueue_,
+            .camera = camera(),
+            .preferences = preferences(),
+            .mainScreen = mainScreen(),
+            .notifications = notifications_,
+            .workspaceNotifications = workspaceNotifications_,
+        },
+        std::move(detector));
+}
+
+Preferences& Preferences::shared() { return Program::running().preferences(); }
+
+Presets& Presets::shared() { return Program::running().presets(); }
+
+Camera& Camera::shared() { return Program::running().camera(); }
+
+}  // namespace spinewise
