@@ -328,7 +328,7 @@ TEST_F(PreferencesFileTest, EyeLevelSetterIgnoresValuesThatAreNotAFractionOfTheH
     const auto preferences = makePreferences();
     preferences->setEyeLevelInPercent(0.25);
     int calls = 0;
-    const auto token = preferences->observe(std::string(PreferenceKey::eyeLevelInPercent), [&] { ++calls; });
+    const auto token = preferences->observe(PreferenceKey::eyeLevelInPercent, [&] { ++calls; });
     log.clear();
 
     for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
