@@ -15,8 +15,8 @@ namespace spinewise {
 /// without its will-change is a programming error.
 class KeyValueObservable {
 public:
-    [[nodiscard]] ObservationToken observe(std::string keyPath, ObserverRegistry::Callback callback) {
-        return observers_.add(std::move(keyPath), std::move(callback));
+    [[nodiscard]] ObservationToken observe(std::string_view keyPath, ObserverRegistry::Callback callback) {
+        return observers_.add(std::string(keyPath), std::move(callback));
     }
 
     void willChangeValue(std::string_view keyPath);

@@ -62,7 +62,7 @@ void MonitorController::followSettingsAndSystem() {
     observations_.push_back(notifications.addObserver(std::string(Camera::Notifications::sessionDidStopRunning),
                                                       [this] { clearPostures(); }));
     observations_.push_back(
-        environment_.preferences.observe(std::string(PreferenceKey::scheduleInterval), [this] { modeFromSetting(); }));
+        environment_.preferences.observe(PreferenceKey::scheduleInterval, [this] { modeFromSetting(); }));
     environment_.preferences.announce({PreferenceKey::scheduleInterval});
 }
 

@@ -61,6 +61,13 @@ Mutex::~Mutex() { pthread_mutex_destroy(&mutex_); }
 
 void Mutex::lock() { stopOnFailure(MutexOperation::lock, pthread_mutex_lock(&mutex_)); }
 
+bool Mutex::try_lock() {
+    const int result = pthread_mutex_trylock(&mutex_);
+    if (result == EBUSY) return false;
+    stopOnFailure(MutexOperation::lock, result);
+    return true;
+}
+
 void Mutex::unlock() { stopOnFailure(MutexOperation::unlock, pthread_mutex_unlock(&mutex_)); }
 
 }  // namespace spinewise

@@ -7,7 +7,7 @@ namespace spinewise {
 
 /// A recursive lock: the thread that holds it may lock it again and releases
 /// it once every lock has been matched by an unlock. Every failure stops the
-/// program. Meets BasicLockable, so std::lock_guard<Mutex> works.
+/// program. Meets Lockable, so std::lock_guard<Mutex> works.
 class Mutex {
 public:
     Mutex();
@@ -16,6 +16,8 @@ public:
     Mutex& operator=(const Mutex&) = delete;
 
     void lock();
+    /// Locks without waiting; false when another thread holds the lock.
+    bool try_lock();
     void unlock();
 
 private:

@@ -26,7 +26,7 @@ void Preferences::setEyeLevelInPercent(double value) {
         logLine("Ignored the eye level " + decimalText(value) + ": it is not between 0 and 1");
         return;
     }
-    set(PreferenceKey::eyeLevelInPercent, state_.eyeLevelInPercent, value);
+    set<&State::eyeLevelInPercent>(value);
 }
 
 void Preferences::setHistory(std::vector<Posture> history) {

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace spinewise {
@@ -19,24 +18,6 @@ namespace spinewise {
 class MainScreen;
 class NotificationCenter;
 class ResourceBundle;
-
-/// Key paths of the observable settings.
-namespace PreferenceKey {
-inline constexpr std::string_view scheduleInterval = "scheduleInterval";
-inline constexpr std::string_view correctPostureTime = "correctPostureTime";
-inline constexpr std::string_view poorPostureTime = "poorPostureTime";
-inline constexpr std::string_view unknownPostureTime = "unknownPostureTime";
-inline constexpr std::string_view eyeLevelInPercent = "eyeLevelInPercent";
-inline constexpr std::string_view notificationColor = "notificationColor";
-inline constexpr std::string_view notificationTransparency = "notificationTransparency";
-inline constexpr std::string_view playNotificationSound = "playNotificationSound";
-inline constexpr std::string_view notificationSoundFilename = "notificationSoundFilename";
-inline constexpr std::string_view selectedVideoDeviceUID = "selectedVideoDeviceUID";
-inline constexpr std::string_view keyCombo = "keyCombo";
-inline constexpr std::string_view showStatusBarItem = "showStatusBarItem";
-inline constexpr std::string_view showPreferencesWindowOnStartUp = "showPreferencesWindowOnStartUp";
-inline constexpr std::string_view launchAtLogin = "launchAtLogin";
-}  // namespace PreferenceKey
 
 /// The user-defaults key of the access bookmark of a user-chosen alert sound.
 inline constexpr std::string_view kNotificationSoundBookmarkKey = "notificationSoundSecurityBookmarkKey";
@@ -54,10 +35,11 @@ struct PreferencesEnvironment {
 };
 
 /// The program's settings and posture history. Each setting is observable
-/// under its key path (PreferenceKey); every set calls that key's observers
-/// once, also when the value does not change. Every assignment of the history
-/// posts Notifications::historyDidChange on the environment's notification
-/// centre. Main thread only.
+/// under its key path (kSettings pairs each key with its member of State);
+/// every set calls that key's observers once, also when the value does not
+/// change. Every assignment of the history posts
+/// Notifications::historyDidChange on the environment's notification centre.
+/// Main thread only.
 class Preferences final : public KeyValueObservable {
 public:
     struct Notifications {
@@ -73,48 +55,51 @@ public:
     static Preferences& shared();
 
     double scheduleInterval() const { return state_.scheduleInterval; }
-    void setScheduleInterval(double value) { set(PreferenceKey::scheduleInterval, state_.scheduleInterval, value); }
+    void setScheduleInterval(double value) { set<&State::scheduleInterval>(value); }
     double correctPostureTime() const { return state_.correctPostureTime; }
-    void setCorrectPostureTime(double value) {
-        set(PreferenceKey::correctPostureTime, state_.correctPostureTime, value);
-    }
+    void setCorrectPostureTime(double value) { set<&State::correctPostureTime>(value); }
     double poorPostureTime() const { return state_.poorPostureTime; }
-    void setPoorPostureTime(double value) { set(PreferenceKey::poorPostureTime, state_.poorPostureTime, value); }
+    void setPoorPostureTime(double value) { set<&State::poorPostureTime>(value); }
     double unknownPostureTime() const { return state_.unknownPostureTime; }
-    void setUnknownPostureTime(double value) {
-        set(PreferenceKey::unknownPostureTime, state_.unknownPostureTime, value);
-    }
+    void setUnknownPostureTime(double value) { set<&State::unknownPostureTime>(value); }
     double eyeLevelInPercent() const { return state_.eyeLevelInPercent; }
     /// Ignores, with a log line, a value that is not a fraction from 0 to 1.
     void setEyeLevelInPercent(double value);
     const Color& notificationColor() const { return state_.notificationColor; }
-    void setNotificationColor(Color value) { set(PreferenceKey::notificationColor, state_.notificationColor, value); }
+    void setNotificationColor(Color value) { set<&State::notificationColor>(value); }
     double notificationTransparency() const { return state_.notificationTransparency; }
-    void setNotificationTransparency(double value) {
-        set(PreferenceKey::notificationTransparency, state_.notificationTransparency, value);
-    }
+    void setNotificationTransparency(double value) { set<&State::notificationTransparency>(value); }
     bool playNotificationSound() const { return state_.playNotificationSound; }
-    void setPlayNotificationSound(bool value) {
-        set(PreferenceKey::playNotificationSound, state_.playNotificationSound, value);
-    }
+    void setPlayNotificationSound(bool value) { set<&State::playNotificationSound>(value); }
     const std::string& notificationSoundFilename() const { return state_.notificationSoundFilename; }
-    void setNotificationSoundFilename(std::string value) {
-        set(PreferenceKey::notificationSoundFilename, state_.notificationSoundFilename, std::move(value));
-    }
+    void setNotificationSoundFilename(std::string value) { set<&State::notificationSoundFilename>(std::move(value)); }
     const std::optional<std::string>& selectedVideoDeviceUID() const { return state_.selectedVideoDeviceUID; }
     void setSelectedVideoDeviceUID(std::optional<std::string> value) {
-        set(PreferenceKey::selectedVideoDeviceUID, state_.selectedVideoDeviceUID, std::move(value));
+        set<&State::selectedVideoDeviceUID>(std::move(value));
     }
     const std::optional<KeyShortcut>& keyCombo() const { return state_.keyCombo; }
-    void setKeyCombo(std::optional<KeyShortcut> value) { set(PreferenceKey::keyCombo, state_.keyCombo, value); }
+    void setKeyCombo(std::optional<KeyShortcut> value) { set<&State::keyCombo>(std::move(value)); }
     bool showStatusBarItem() const { return state_.showStatusBarItem; }
-    void setShowStatusBarItem(bool value) { set(PreferenceKey::showStatusBarItem, state_.showStatusBarItem, value); }
+    void setShowStatusBarItem(bool value) { set<&State::showStatusBarItem>(value); }
     bool showPreferencesWindowOnStartUp() const { return state_.showPreferencesWindowOnStartUp; }
-    void setShowPreferencesWindowOnStartUp(bool value) {
-        set(PreferenceKey::showPreferencesWindowOnStartUp, state_.showPreferencesWindowOnStartUp, value);
-    }
+    void setShowPreferencesWindowOnStartUp(bool value) { set<&State::showPreferencesWindowOnStartUp>(value); }
     bool launchAtLogin() const { return state_.launchAtLogin; }
-    void setLaunchAtLogin(bool value) { set(PreferenceKey::launchAtLogin, state_.launchAtLogin, value); }
+    void setLaunchAtLogin(bool value) { set<&State::launchAtLogin>(value); }
+
+    /// The setting held in `member` of State, for code that goes through every setting (kSettings).
+    template <auto member>
+    const SettingValue<member>& value() const {
+        static_assert(!settingKey<member>.empty());
+        return state_.*member;
+    }
+    /// Sets the setting held in `member` and calls the observers of its key.
+    template <auto member>
+    void set(SettingValue<member> value) {
+        constexpr std::string_view keyPath = settingKey<member>;
+        willChangeValue(keyPath);
+        state_.*member = std::move(value);
+        didChangeValue(keyPath);
+    }
 
     /// Posture changes, oldest first.
     const std::vector<Posture>& history() const { return state_.history; }
@@ -133,13 +118,6 @@ public:
     std::optional<std::vector<std::byte>> notificationSoundBookmark() const;
 
 private:
-    template <class T>
-    void set(std::string_view keyPath, T& field, std::type_identity_t<T> value) {
-        willChangeValue(keyPath);
-        field = std::move(value);
-        didChangeValue(keyPath);
-    }
-
     std::unique_ptr<SettingsStore> store_;
     UserDefaults userDefaults_;
     NotificationCenter& notifications_;

@@ -18,6 +18,12 @@ void keepInRange(std::string_view name, double& value, double fallback, bool (*i
     value = fallback;
 }
 
+/// The same for the setting held in `member`, named by its key.
+template <auto member>
+void keepSettingInRange(State& state, const State& defaults, bool (*inRange)(double)) {
+    keepInRange(settingKey<member>, state.*member, defaults.*member, inRange);
+}
+
 std::vector<Posture> historyWithFiniteStarts(std::vector<Posture> history) {
     std::vector<Posture> kept;
     kept.reserve(history.size());
@@ -42,19 +48,18 @@ bool isPostureTime(double seconds) { return seconds >= 0 && seconds <= kLongestP
 
 State withValuesInRange(State state) {
     const State defaults;
-    keepInRange("scheduleInterval", state.scheduleInterval, defaults.scheduleInterval, isScheduleInterval);
-    keepInRange("correctPostureTime", state.correctPostureTime, defaults.correctPostureTime, isPostureTime);
-    keepInRange("poorPostureTime", state.poorPostureTime, defaults.poorPostureTime, isPostureTime);
-    keepInRange("unknownPostureTime", state.unknownPostureTime, defaults.unknownPostureTime, isPostureTime);
-    keepInRange("eyeLevelInPercent", state.eyeLevelInPercent, defaults.eyeLevelInPercent, isFraction);
+    keepSettingInRange<&State::scheduleInterval>(state, defaults, isScheduleInterval);
+    keepSettingInRange<&State::correctPostureTime>(state, defaults, isPostureTime);
+    keepSettingInRange<&State::poorPostureTime>(state, defaults, isPostureTime);
+    keepSettingInRange<&State::unknownPostureTime>(state, defaults, isPostureTime);
+    keepSettingInRange<&State::eyeLevelInPercent>(state, defaults, isFraction);
     auto& color = state.notificationColor;
     const auto& defaultColor = defaults.notificationColor;
     keepInRange("notificationColor.red", color.red, defaultColor.red, isFraction);
     keepInRange("notificationColor.green", color.green, defaultColor.green, isFraction);
     keepInRange("notificationColor.blue", color.blue, defaultColor.blue, isFraction);
     keepInRange("notificationColor.alpha", color.alpha, defaultColor.alpha, isFraction);
-    keepInRange("notificationTransparency", state.notificationTransparency, defaults.notificationTransparency,
-                isFraction);
+    keepSettingInRange<&State::notificationTransparency>(state, defaults, isFraction);
     state.history = historyWithFiniteStarts(std::move(state.history));
     return state;
 }

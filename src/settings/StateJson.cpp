@@ -7,13 +7,37 @@
 namespace spinewise {
 namespace {
 
-nlohmann::json toJson(const Color& color) {
+nlohmann::json encoded(double value) { return value; }
+nlohmann::json encoded(bool value) { return value; }
+nlohmann::json encoded(const std::string& value) { return value; }
+nlohmann::json encoded(const KeyShortcut& shortcut) { return toJson(shortcut); }
+nlohmann::json encoded(const Color& color) {
     return {{"red", color.red}, {"green", color.green}, {"blue", color.blue}, {"alpha", color.alpha}};
 }
 
-Color colorFromJson(const nlohmann::json& json) {
-    const JsonObjectReader reader(json, "notificationColor");
-    return {reader.number("red"), reader.number("green"), reader.number("blue"), reader.number("alpha")};
+/// Stores a setting under its key; an absent optional one is left out.
+template <class Value>
+void store(nlohmann::json& json, std::string_view key, const Value& value) {
+    json[key] = encoded(value);
+}
+template <class Value>
+void store(nlohmann::json& json, std::string_view key, const std::optional<Value>& value) {
+    if (value) json[key] = encoded(*value);
+}
+
+void read(const JsonObjectReader& reader, std::string_view key, double& value) { value = reader.number(key); }
+void read(const JsonObjectReader& reader, std::string_view key, bool& value) { value = reader.boolean(key); }
+void read(const JsonObjectReader& reader, std::string_view key, std::string& value) { value = reader.string(key); }
+void read(const JsonObjectReader& reader, std::string_view key, std::optional<std::string>& value) {
+    value = reader.optionalString(key);
+}
+void read(const JsonObjectReader& reader, std::string_view key, std::optional<KeyShortcut>& value) {
+    const auto* member = reader.optionalMember(key);
+    value = member ? std::optional(keyShortcutFromJson(*member)) : std::nullopt;
+}
+void read(const JsonObjectReader& reader, std::string_view key, Color& value) {
+    const JsonObjectReader color(reader.object(key), std::string(key));
+    value = {color.number("red"), color.number("green"), color.number("blue"), color.number("alpha")};
 }
 
 std::vector<Posture> historyFromJson(const nlohmann::json& json) {
@@ -32,46 +56,17 @@ std::vector<Posture> historyFromJson(const nlohmann::json& json) {
 }  // namespace
 
 nlohmann::json toJson(const State& state) {
-    auto history = nlohmann::json::array();
+    auto json = nlohmann::json::object();
+    forEachSetting([&]<auto member>(Setting<member> setting) { store(json, setting.key, state.*member); });
+    auto& history = json["history"] = nlohmann::json::array();
     for (const auto& posture : state.history) history.push_back(toJson(posture));
-
-    nlohmann::json json{
-        {"scheduleInterval", state.scheduleInterval},
-        {"correctPostureTime", state.correctPostureTime},
-        {"poorPostureTime", state.poorPostureTime},
-        {"unknownPostureTime", state.unknownPostureTime},
-        {"eyeLevelInPercent", state.eyeLevelInPercent},
-        {"notificationColor", toJson(state.notificationColor)},
-        {"notificationTransparency", state.notificationTransparency},
-        {"playNotificationSound", state.playNotificationSound},
-        {"notificationSoundFilename", state.notificationSoundFilename},
-        {"showStatusBarItem", state.showStatusBarItem},
-        {"showPreferencesWindowOnStartUp", state.showPreferencesWindowOnStartUp},
-        {"launchAtLogin", state.launchAtLogin},
-        {"history", std::move(history)},
-    };
-    if (state.selectedVideoDeviceUID) json["selectedVideoDeviceUID"] = *state.selectedVideoDeviceUID;
-    if (state.keyCombo) json["keyCombo"] = toJson(*state.keyCombo);
     return json;
 }
 
 State stateFromJson(const nlohmann::json& json) {
     const JsonObjectReader reader(json, "");
     State state;
-    state.scheduleInterval = reader.number("scheduleInterval");
-    state.correctPostureTime = reader.number("correctPostureTime");
-    state.poorPostureTime = reader.number("poorPostureTime");
-    state.unknownPostureTime = reader.number("unknownPostureTime");
-    state.eyeLevelInPercent = reader.number("eyeLevelInPercent");
-    state.notificationColor = colorFromJson(reader.object("notificationColor"));
-    state.notificationTransparency = reader.number("notificationTransparency");
-    state.playNotificationSound = reader.boolean("playNotificationSound");
-    state.notificationSoundFilename = reader.string("notificationSoundFilename");
-    state.selectedVideoDeviceUID = reader.optionalString("selectedVideoDeviceUID");
-    if (const auto* keyCombo = reader.optionalMember("keyCombo")) state.keyCombo = keyShortcutFromJson(*keyCombo);
-    state.showStatusBarItem = reader.boolean("showStatusBarItem");
-    state.showPreferencesWindowOnStartUp = reader.boolean("showPreferencesWindowOnStartUp");
-    state.launchAtLogin = reader.boolean("launchAtLogin");
+    forEachSetting([&]<auto member>(Setting<member> setting) { read(reader, setting.key, state.*member); });
     state.history = historyFromJson(reader.array("history"));
     return withValuesInRange(std::move(state));
 }

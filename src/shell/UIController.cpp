@@ -45,17 +45,17 @@ UIController::~UIController() = default;
 
 void UIController::followSettings() {
     auto& preferences = environment_.preferences;
-    observations_.push_back(preferences.observe(std::string(PreferenceKey::showStatusBarItem), [this] {
+    observations_.push_back(preferences.observe(PreferenceKey::showStatusBarItem, [this] {
         if (environment_.preferences.showStatusBarItem()) {
             statusItem_->show();
         } else {
             statusItem_->hide();
         }
     }));
-    observations_.push_back(preferences.observe(std::string(PreferenceKey::notificationColor), [this] {
+    observations_.push_back(preferences.observe(PreferenceKey::notificationColor, [this] {
         alert_.setColor(environment_.preferences.notificationColor());
     }));
-    observations_.push_back(preferences.observe(std::string(PreferenceKey::notificationTransparency), [this] {
+    observations_.push_back(preferences.observe(PreferenceKey::notificationTransparency, [this] {
         alert_.setTransparency(environment_.preferences.notificationTransparency());
     }));
     preferences.announce(

@@ -7,7 +7,7 @@
 namespace spinewise {
 
 void PreferenceBindings::follow(std::string_view keyPath, const std::function<void()>& refresh) {
-    observations_.push_back(preferences_.observe(std::string(keyPath), refresh));
+    observations_.push_back(preferences_.observe(keyPath, refresh));
     refresh();
 }
 

@@ -45,7 +45,7 @@ void ShortcutRecorder::beginRecording() {
     if (recording_) return;
     if (delegate_ && !delegate_->shortcutRecorderShouldBeginRecording(*this)) return;
     recording_ = true;
-    doubleTap_.interrupt();
+    doubleTaps_ = DoubleTapDetector();
     setFocus(Qt::MouseFocusReason);
     refresh();
 }
@@ -81,11 +81,9 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const int modifiers = ShortcutKeys::modifierBitsFromQt(event->modifiers());
     if (const auto modifier = ShortcutKeys::modifierBitFromQtKey(event->key())) {
-        const bool othersHeld = (modifiers & ~*modifier) != 0;
-        if (doubleTap_.press(*modifier, othersHeld, clock_.now())) record(KeyShortcut::doubleTap(*modifier));
+        modifierKeyChanged(*event, *modifier, true);
         return;
     }
-    doubleTap_.interrupt();
     if (event->key() == Qt::Key_Escape && modifiers == 0) {
         endRecording();
         return;
@@ -103,7 +101,18 @@ void ShortcutRecorder::keyReleaseEvent(QKeyEvent* event) {
     }
     event->accept();
     if (event->isAutoRepeat()) return;
-    if (const auto modifier = ShortcutKeys::modifierBitFromQtKey(event->key())) doubleTap_.release(*modifier);
+    if (const auto modifier = ShortcutKeys::modifierBitFromQtKey(event->key()))
+        modifierKeyChanged(*event, *modifier, false);
+}
+
+// Feeds the modifiers held now to the double-tap rule: the others as the event
+// reports them, the key's own by whether it went down (platforms differ in
+// whether an event's modifiers include its own key). Other keys are not fed:
+// they leave a tap under way alone, as they do for the hot-key registrar.
+void ShortcutRecorder::modifierKeyChanged(const QKeyEvent& event, int modifier, bool pressed) {
+    const int others = ShortcutKeys::modifierBitsFromQt(event.modifiers()) & ~modifier;
+    const int held = others | (pressed ? modifier : 0);
+    if (const auto tapped = doubleTaps_.modifiersChanged(held, clock_.now())) record(KeyShortcut::doubleTap(*tapped));
 }
 
 void ShortcutRecorder::focusOutEvent(QFocusEvent* event) {

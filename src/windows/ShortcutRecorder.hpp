@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/Clock.hpp"
+#include "foundation/DoubleTapDetector.hpp"
 #include "settings/KeyShortcut.hpp"
-#include "windows/ModifierDoubleTap.hpp"
 
 #include <QWidget>
 
@@ -17,7 +17,8 @@ class ShortcutRecorderDelegate;
 
 /// Shows one key combination or none. A click on it records the next
 /// combination typed: a key with Ctrl, Alt or Super held (a function key
-/// also alone) or a double tap of one modifier key; Escape cancels. Its clear
+/// also alone) or a double tap of one modifier key, recognised by the rule the
+/// hot-key registrar fires by (DoubleTapDetector); Escape cancels. Its clear
 /// button clears the combination. Reports to its delegate.
 class ShortcutRecorder final : public QWidget {
 public:
@@ -47,6 +48,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void modifierKeyChanged(const QKeyEvent& event, int modifier, bool pressed);
     void record(const KeyShortcut& shortcut);
     void endRecording();
     void refresh();
@@ -55,7 +57,7 @@ private:
     ShortcutRecorderDelegate* delegate_ = nullptr;
     std::optional<KeyShortcut> shortcut_;
     bool recording_ = false;
-    ModifierDoubleTap doubleTap_;
+    DoubleTapDetector doubleTaps_;
     QPushButton* recordButton_;
     QToolButton* clearButton_;
 };

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,55 @@ using ::testing::IsEmpty;
 using Moment = std::chrono::steady_clock::time_point;
 
 double secondsBetween(Moment from, Moment to) { return std::chrono::duration<double>(to - from).count(); }
+
+/// A driver's devices as the capture uses them: how many are open and how many frames were read.
+class WatchedDriver final : public CaptureDriver {
+public:
+    explicit WatchedDriver(std::shared_ptr<const CaptureDriver> driver) : driver_(std::move(driver)) {}
+
+    std::vector<VideoDevice> devices() const override { return driver_->devices(); }
+    std::optional<CaptureError> checkAvailable(const VideoDevice& device) const override {
+        return driver_->checkAvailable(device);
+    }
+    OpenedReader open(const VideoDevice& device) const override {
+        auto opened = driver_->open(device);
+        if (auto* reader = std::get_if<std::unique_ptr<FrameReader>>(&opened))
+            return std::make_unique<WatchedReader>(std::move(*reader), counts_);
+        return opened;
+    }
+
+    int openReaders() const { return counts_->openReaders; }
+    int framesRead() const { return counts_->framesRead; }
+
+private:
+    struct Counts {
+        std::atomic<int> openReaders = 0;
+        std::atomic<int> framesRead = 0;
+    };
+    class WatchedReader final : public FrameReader {
+    public:
+        WatchedReader(std::unique_ptr<FrameReader> reader, std::shared_ptr<Counts> counts)
+            : reader_(std::move(reader)), counts_(std::move(counts)) {
+            ++counts_->openReaders;
+        }
+        ~WatchedReader() override {
+            reader_.reset();
+            --counts_->openReaders;
+        }
+        FrameRead read(std::stop_token stop) override {
+            auto read = reader_->read(stop);
+            if (std::holds_alternative<cv::Mat>(read)) ++counts_->framesRead;
+            return read;
+        }
+
+    private:
+        std::unique_ptr<FrameReader> reader_;
+        std::shared_ptr<Counts> counts_;
+    };
+
+    const std::shared_ptr<const CaptureDriver> driver_;
+    const std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
+};
 
 /// A session over replay drivers whose frames are recorded as they arrive on the frame queue.
 class ReplayTest : public ::testing::Test {
@@ -41,10 +91,11 @@ protected:
         backend->setEvents(&events);
         ASSERT_TRUE(backend->addOutput(output));
     }
-    /// A session over one replay driver of `paths`, with the first path as input.
+    /// A session over one replay driver of `paths`, watched, with the first path as input.
     void play(const std::vector<fs::path>& paths) {
         driver = std::make_shared<ReplayDriver>(paths);
-        makeBackend({driver});
+        watched = std::make_shared<WatchedDriver>(driver);
+        makeBackend({watched});
         ASSERT_TRUE(std::holds_alternative<InputAttached>(backend->attachInput(driver->devices().front())));
     }
 
@@ -77,6 +128,7 @@ protected:
     });
     EventLog events;
     std::shared_ptr<ReplayDriver> driver;
+    std::shared_ptr<WatchedDriver> watched;
     std::unique_ptr<DriverCaptureBackend> backend;
 };
 
@@ -104,14 +156,16 @@ TEST_F(ReplayTest, AVideoLoopsAtItsOwnFrameRate) {
 
 TEST_F(ReplayTest, AReceiverThatTakesLongGetsTheFrameCapturedLastNotABacklog) {
     play({writeVideo(folder.path() / "long.avi", 120, 50)});
-    afterFrame = [](int number) {
-        if (number == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first frame's handler returns once 15 more frames were captured; one of them is delivered next.
+    afterFrame = [this](int number) {
+        if (number == 0) {
+            EXPECT_TRUE(eventually([this] { return watched->framesRead() >= 16; }));
+        }
     };
     backend->startRunning();
 
     ASSERT_TRUE(waitForFrames(3));
     const auto got = numbers();
-    // 300 ms at 50 frames a second: about 15 frames were captured meanwhile, one is delivered.
     EXPECT_GE(got[1], 10);
     EXPECT_LE(got[2] - got[1], 2) << "after the slow frame, delivery keeps up again";
 }
@@ -123,13 +177,13 @@ TEST_F(ReplayTest, AnUnpluggedDeviceLeavesTheListAndItsCaptureEndsQuietly) {
     backend->startRunning();
     ASSERT_TRUE(waitForFrames(1));
 
+    const int framesReadBeforeUnplug = watched->framesRead();
     driver->unplug(replayID(first));
     ASSERT_TRUE(events.waitFor("disconnected: " + replayID(first)));
     EXPECT_EQ(backend->devices(), (std::vector{VideoDevice{replayID(second), "second"}}));
     EXPECT_TRUE(backend->isRunning());
-    const auto framesAfterUnplug = delivered().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_LE(delivered().size(), framesAfterUnplug + 1);
+    ASSERT_TRUE(eventually([this] { return watched->openReaders() == 0; })) << "the capture ends";
+    EXPECT_LE(watched->framesRead(), framesReadBeforeUnplug + 1) << "only the frame under way is read";
 
     driver->plugIn(replayID(first));
     ASSERT_TRUE(events.waitFor("connected: " + replayID(first)));

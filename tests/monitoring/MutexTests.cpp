@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <future>
 #include <ostream>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,33 +13,29 @@ namespace {
 
 TEST(Mutex, HolderMayLockAgainAndReleasesOnlyAfterTheLastUnlock) {
     Mutex mutex;
-    std::atomic<bool> otherHolds = false;
-    std::promise<void> heldTwice;
     std::promise<void> firstUnlocked;
     std::promise<void> release;
 
     std::thread holder([&] {
         mutex.lock();
         mutex.lock();
-        heldTwice.set_value();
+        EXPECT_TRUE(mutex.try_lock()) << "the holder takes it once more without waiting";
+        mutex.unlock();
         mutex.unlock();
         firstUnlocked.set_value();
         release.get_future().wait();
-        EXPECT_FALSE(otherHolds);
         mutex.unlock();
     });
-    heldTwice.get_future().wait();
-    std::thread other([&] {
-        const std::lock_guard lock(mutex);
-        otherHolds = true;
-    });
     firstUnlocked.get_future().wait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // room for a wrongly released lock to be taken
+    if (mutex.try_lock()) {
+        ADD_FAILURE() << "another thread took the lock while one lock of the holder was not matched";
+        mutex.unlock();
+    }
     release.set_value();
-
     holder.join();
-    other.join();
-    EXPECT_TRUE(otherHolds);
+
+    ASSERT_TRUE(mutex.try_lock()) << "the last unlock releases it";
+    mutex.unlock();
 }
 
 TEST(MutexDeathTest, UnlockByAThreadThatDoesNotHoldItStopsTheProgram) {

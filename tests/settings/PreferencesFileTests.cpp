@@ -217,6 +217,28 @@ TEST_F(PreferencesFileTest, SavedFileIsCompactAndLoadsBackEveryValue) {
     EXPECT_EQ(toJson(stateOf(*loaded)), toJson(stateOf(*preferences)));
 }
 
+TEST_F(PreferencesFileTest, EachSetterWritesItsOwnKey) {
+    const auto preferences = makePreferences();
+    preferences->setScheduleInterval(3.0);
+    preferences->setCorrectPostureTime(4.5);
+    preferences->setPoorPostureTime(1.5);
+    preferences->setUnknownPostureTime(12.0);
+    preferences->setEyeLevelInPercent(0.62);
+    preferences->setNotificationColor({0.1, 0.2, 0.3, 0.4});
+    preferences->setNotificationTransparency(0.25);
+    preferences->setPlayNotificationSound(false);
+    preferences->setNotificationSoundFilename("Chime.ogg");
+    preferences->setSelectedVideoDeviceUID("usb-0000:00:14.0-1");
+    preferences->setKeyCombo(KeyShortcut{96, 0x100 | 0x800000, false});
+    preferences->setShowStatusBarItem(false);
+    preferences->setShowPreferencesWindowOnStartUp(true);
+    preferences->setLaunchAtLogin(true);
+    preferences->setHistory({{State::poor, 786000000.5}, {State::correct, 786000012.0}});
+    preferences->save();
+
+    EXPECT_EQ(savedJson(), nlohmann::json::parse(readFile(fixture("complete.plist"))));
+}
+
 TEST_F(PreferencesFileTest, FailedWriteLeavesTheOldFileAndLogsOneLine) {
     installFixture("complete.plist");
     const auto old = readFile(preferencesFile());
@@ -320,7 +342,7 @@ TEST_F(PreferencesFileTest, EyeLevelSetterIgnoresValuesThatAreNotAFractionOfTheH
     const auto preferences = makePreferences();
     preferences->setEyeLevelInPercent(0.25);
     int calls = 0;
-    const auto token = preferences->observe(std::string(PreferenceKey::eyeLevelInPercent), [&] { ++calls; });
+    const auto token = preferences->observe(PreferenceKey::eyeLevelInPercent, [&] { ++calls; });
     log.clear();
 
     for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),

@@ -2,48 +2,21 @@
 
 #include "foundation/NotificationCenter.hpp"
 
-#include <functional>
+#include <tuple>
 
 namespace spinewise::testing {
 namespace {
-
-using Setter = std::function<void(Preferences&)>;
-
-/// Each observable key with a set of its current value.
-const std::vector<std::pair<std::string_view, Setter>>& unchangedSets() {
-    static const std::vector<std::pair<std::string_view, Setter>> sets{
-        {PreferenceKey::scheduleInterval, [](Preferences& p) { p.setScheduleInterval(p.scheduleInterval()); }},
-        {PreferenceKey::correctPostureTime, [](Preferences& p) { p.setCorrectPostureTime(p.correctPostureTime()); }},
-        {PreferenceKey::poorPostureTime, [](Preferences& p) { p.setPoorPostureTime(p.poorPostureTime()); }},
-        {PreferenceKey::unknownPostureTime, [](Preferences& p) { p.setUnknownPostureTime(p.unknownPostureTime()); }},
-        {PreferenceKey::eyeLevelInPercent, [](Preferences& p) { p.setEyeLevelInPercent(p.eyeLevelInPercent()); }},
-        {PreferenceKey::notificationColor, [](Preferences& p) { p.setNotificationColor(p.notificationColor()); }},
-        {PreferenceKey::notificationTransparency,
-         [](Preferences& p) { p.setNotificationTransparency(p.notificationTransparency()); }},
-        {PreferenceKey::playNotificationSound,
-         [](Preferences& p) { p.setPlayNotificationSound(p.playNotificationSound()); }},
-        {PreferenceKey::notificationSoundFilename,
-         [](Preferences& p) { p.setNotificationSoundFilename(p.notificationSoundFilename()); }},
-        {PreferenceKey::selectedVideoDeviceUID,
-         [](Preferences& p) { p.setSelectedVideoDeviceUID(p.selectedVideoDeviceUID()); }},
-        {PreferenceKey::keyCombo, [](Preferences& p) { p.setKeyCombo(p.keyCombo()); }},
-        {PreferenceKey::showStatusBarItem, [](Preferences& p) { p.setShowStatusBarItem(p.showStatusBarItem()); }},
-        {PreferenceKey::showPreferencesWindowOnStartUp,
-         [](Preferences& p) { p.setShowPreferencesWindowOnStartUp(p.showPreferencesWindowOnStartUp()); }},
-        {PreferenceKey::launchAtLogin, [](Preferences& p) { p.setLaunchAtLogin(p.launchAtLogin()); }},
-    };
-    return sets;
-}
 
 /// Counts the calls of one observer on every observable key.
 class PreferencesObservationTest : public PreferencesTest {
 protected:
     void SetUp() override {
         preferences = makePreferences();
-        for (const auto& [key, set] : unchangedSets())
-            tokens.push_back(preferences->observe(std::string(key), [this, name = std::string(key)] {
+        forEachSetting([this](const auto& setting) {
+            tokens.push_back(preferences->observe(setting.key, [this, name = std::string(setting.key)] {
                 calls.push_back(name);
             }));
+        });
     }
 
     std::unique_ptr<Preferences> preferences;
@@ -52,12 +25,12 @@ protected:
 };
 
 TEST_F(PreferencesObservationTest, EverySetCallsOnlyThatKeysObserversOnceEvenWhenUnchanged) {
-    ASSERT_EQ(unchangedSets().size(), 14U);
-    for (const auto& [key, set] : unchangedSets()) {
+    ASSERT_EQ(std::tuple_size_v<decltype(kSettings)>, 14U);
+    forEachSetting([this]<auto member>(Setting<member> setting) {
         calls.clear();
-        set(*preferences);
-        EXPECT_EQ(calls, std::vector<std::string>{std::string(key)});
-    }
+        preferences->set<member>(preferences->value<member>());
+        EXPECT_EQ(calls, std::vector<std::string>{std::string(setting.key)});
+    });
 }
 
 TEST_F(PreferencesObservationTest, ObserverReadsTheNewValue) {

@@ -345,8 +345,8 @@ TEST(Preset, DescriptionUsesTheShortestDecimalThatReadsBack) {
 TEST(Preset, FieldChangesAreObservable) {
     Preset preset("Desk", 0.45);
     std::vector<std::string> changed;
-    const auto titleToken = preset.observe(std::string(PresetKey::title), [&] { changed.push_back(preset.title()); });
-    const auto levelToken = preset.observe(std::string(PresetKey::eyeLevelInPercent),
+    const auto titleToken = preset.observe(PresetKey::title, [&] { changed.push_back(preset.title()); });
+    const auto levelToken = preset.observe(PresetKey::eyeLevelInPercent,
                                            [&] { changed.push_back(std::to_string(preset.eyeLevelInPercent())); });
 
     preset.setTitle("Standing desk");

@@ -50,20 +50,7 @@ inline std::set<std::string> entriesOf(const std::filesystem::path& directory) {
 /// Every setting and the history of a Preferences, as a record to compare.
 inline State stateOf(const Preferences& preferences) {
     State state;
-    state.scheduleInterval = preferences.scheduleInterval();
-    state.correctPostureTime = preferences.correctPostureTime();
-    state.poorPostureTime = preferences.poorPostureTime();
-    state.unknownPostureTime = preferences.unknownPostureTime();
-    state.eyeLevelInPercent = preferences.eyeLevelInPercent();
-    state.notificationColor = preferences.notificationColor();
-    state.notificationTransparency = preferences.notificationTransparency();
-    state.playNotificationSound = preferences.playNotificationSound();
-    state.notificationSoundFilename = preferences.notificationSoundFilename();
-    state.selectedVideoDeviceUID = preferences.selectedVideoDeviceUID();
-    state.keyCombo = preferences.keyCombo();
-    state.showStatusBarItem = preferences.showStatusBarItem();
-    state.showPreferencesWindowOnStartUp = preferences.showPreferencesWindowOnStartUp();
-    state.launchAtLogin = preferences.launchAtLogin();
+    forEachSetting([&]<auto member>(Setting<member>) { state.*member = preferences.value<member>(); });
     state.history = preferences.history();
     return state;
 }

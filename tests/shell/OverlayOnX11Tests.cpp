@@ -14,10 +14,57 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
+
 namespace spinewise::testing {
 namespace {
 
 constexpr int kWaitMilliseconds = 5000;
+
+Display* qtDisplay() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
+
+/// The first window (32-bit) value of a property, or nothing when the window has no such property.
+std::optional<Window> windowProperty(Display* display, Window window, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) != Success)
+        return std::nullopt;
+    std::optional<Window> value;
+    if (type != None) value = count == 1 && format == 32 ? *reinterpret_cast<const unsigned long*>(data) : 0;
+    if (data) XFree(data);
+    return value;
+}
+
+/// Waits until the window manager has dealt with every event and request that
+/// came before: it answers a frame-extents request for a new window in turn.
+bool windowManagerCaughtUp(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    const bool answered = QTest::qWaitFor(
+        [&] { return windowProperty(display, probe, "_NET_FRAME_EXTENTS").has_value(); }, kWaitMilliseconds);
+    XDestroyWindow(display, probe);
+    XFlush(display);
+    return answered;
+}
+
+/// The window with the keyboard focus, by the X server's account.
+Window inputFocus(Display* display) {
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    return focus;
+}
 
 /// A normal window that counts the mouse presses it receives.
 class ClickCountingWindow final : public QWidget {
@@ -37,13 +84,17 @@ TEST(OverlayOnX11Test, ClicksPassThroughToTheWindowBelowAndTheFocusStaysThere) {
 
     OverlayWindow overlay;
     overlay.setTransparency(0.5);
-    if (qEnvironmentVariableIsEmpty("NO_OVERLAY")) overlay.showCovering(QSize(1280, 1024));
-    if (qEnvironmentVariableIsEmpty("NO_OVERLAY")) { ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, kWaitMilliseconds)); }
+    overlay.showCovering(QSize(1280, 1024));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, kWaitMilliseconds));
     EXPECT_EQ(overlay.geometry(), QRect(0, 0, 1280, 1024));
+    ASSERT_TRUE(windowManagerCaughtUp(qtDisplay()));
+    EXPECT_EQ(inputFocus(qtDisplay()), below.winId()) << "once the overlay shows";
 
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "300", "250", "click", "1"}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&below] { return below.presses == 1; }, kWaitMilliseconds));
-    QTest::qWait(100);
+    ASSERT_TRUE(windowManagerCaughtUp(qtDisplay()));
+    EXPECT_EQ(inputFocus(qtDisplay()), below.winId()) << "after the click";
+    EXPECT_EQ(windowProperty(qtDisplay(), DefaultRootWindow(qtDisplay()), "_NET_ACTIVE_WINDOW"), below.winId());
     EXPECT_EQ(QApplication::activeWindow(), &below);
 }
 
@@ -51,7 +102,7 @@ TEST(OverlayOnX11Test, OpacityIsAvailableWhileACompositingManagerHoldsItsSelecti
     EXPECT_FALSE(isWindowOpacityAvailable()) << "openbox does not composite";
 
     QWidget compositor;  // stands in for one by taking the selection
-    Display* display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    Display* display = qtDisplay();
     const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
     XSetSelectionOwner(display, selection, compositor.winId(), CurrentTime);
     XSync(display, False);

@@ -1,8 +1,11 @@
+#include "foundation/DoubleTapDetector.hpp"
 #include "foundation/VirtualClock.hpp"
+#include "platform/ShortcutKeys.hpp"
 #include "settings/KeyShortcut.hpp"
 #include "windows/ShortcutRecorder.hpp"
 #include "windows/ShortcutRecorderDelegate.hpp"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,8 +142,6 @@ TEST_F(ShortcutRecorderTest, TapsThatAreNoDoubleTapRecordNothing) {
          Qt::Key_Alt, Qt::AltModifier},
         {"another modifier second", [] {}, Qt::Key_Control, Qt::ControlModifier},
         {"another modifier held", [] {}, Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier},
-        {"a key between the taps",
-         [this] { QTest::keyClick(&recorder, Qt::Key_P); }, Qt::Key_Alt, Qt::AltModifier},
     };
     for (const Case& c : cases) {
         clickToRecord();
@@ -149,6 +152,140 @@ TEST_F(ShortcutRecorderTest, TapsThatAreNoDoubleTapRecordNothing) {
         EXPECT_TRUE(recorder.isRecording()) << c.what;
         EXPECT_FALSE(recorder.shortcut()) << c.what;
         QTest::keyClick(&recorder, Qt::Key_Escape);
+    }
+}
+
+/// One key going down or up, `at` seconds into a sequence.
+struct KeyStep {
+    TimeInterval at;
+    Qt::Key key;
+    bool down;
+};
+KeyStep down(TimeInterval at, Qt::Key key) { return {at, key, true}; }
+KeyStep up(TimeInterval at, Qt::Key key) { return {at, key, false}; }
+
+/// The first double tap a sequence completes: at which step, of which modifier.
+struct DoubleTap {
+    std::size_t step;
+    int modifier;
+    friend bool operator==(const DoubleTap&, const DoubleTap&) = default;
+};
+
+void PrintTo(const DoubleTap& tap, std::ostream* out) { *out << "modifier " << tap.modifier << " at step " << tap.step; }
+
+struct KeySequence {
+    const char* what;
+    std::vector<KeyStep> steps;
+    std::optional<DoubleTap> recognised;
+};
+
+constexpr TimeInterval kSequenceStart = 1000;
+
+/// The modifier bits held after each step, as the hot-key registrar follows
+/// them: other keys do not change them.
+std::optional<int> heldAfter(const KeyStep& step, std::map<Qt::Key, int>& heldKeys) {
+    const auto modifier = ShortcutKeys::modifierBitFromQtKey(step.key);
+    if (!modifier) return std::nullopt;
+    if (step.down)
+        heldKeys[step.key] = *modifier;
+    else
+        heldKeys.erase(step.key);
+    int held = 0;
+    for (const auto& [key, bit] : heldKeys) held |= bit;
+    return held;
+}
+
+/// What the hot-key registrar's detector makes of a sequence.
+std::optional<DoubleTap> tapFiredByTheRegistrar(const std::vector<KeyStep>& steps) {
+    DoubleTapDetector detector;
+    std::map<Qt::Key, int> heldKeys;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto held = heldAfter(steps[i], heldKeys);
+        if (!held) continue;
+        if (const auto tapped = detector.modifiersChanged(*held, kSequenceStart + steps[i].at)) return DoubleTap{i, *tapped};
+    }
+    return std::nullopt;
+}
+
+Qt::KeyboardModifiers qtModifiers(int bits) {
+    Qt::KeyboardModifiers modifiers;
+    for (const auto& [bit, qt] : {std::pair{KeyShortcut::command, Qt::ControlModifier},
+                                  std::pair{KeyShortcut::option, Qt::AltModifier},
+                                  std::pair{KeyShortcut::shift, Qt::ShiftModifier},
+                                  std::pair{KeyShortcut::control, Qt::MetaModifier}})
+        if (bits & bit) modifiers |= qt;
+    return modifiers;
+}
+
+/// What the shortcut recorder makes of a sequence typed while it records.
+std::optional<DoubleTap> tapRecordedByTheRecorder(const std::vector<KeyStep>& steps) {
+    VirtualClock clock{kSequenceStart};
+    ShortcutRecorder recorder{nullptr, clock};
+    recorder.beginRecording();
+    std::map<Qt::Key, int> heldKeys;
+    int held = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        clock.set(kSequenceStart + steps[i].at);
+        held = heldAfter(steps[i], heldKeys).value_or(held);
+        QKeyEvent event(steps[i].down ? QEvent::KeyPress : QEvent::KeyRelease, steps[i].key, qtModifiers(held));
+        QCoreApplication::sendEvent(&recorder, &event);
+        if (recorder.isRecording()) continue;
+        EXPECT_TRUE(recorder.shortcut() && recorder.shortcut()->doubledModifiers) << "step " << i;
+        return DoubleTap{i, recorder.shortcut()->modifiers};
+    }
+    return std::nullopt;
+}
+
+// Whatever double tap the recorder takes down, the registrar fires on the same keys.
+TEST(DoubleTapRule, TheRecorderAndTheRegistrarRecogniseTheSameTaps) {
+    using enum Qt::Key;
+    constexpr int option = KeyShortcut::option;
+    constexpr int command = KeyShortcut::command;
+    const std::vector<KeySequence> sequences{
+        {"two taps 0.2 s apart", {down(0, Key_Alt), up(0.1, Key_Alt), down(0.2, Key_Alt)}, DoubleTap{2, option}},
+        {"the second press just inside the window",
+         {down(0, Key_Alt), up(0.1, Key_Alt), down(0.29, Key_Alt)},
+         DoubleTap{2, option}},
+        {"the second press exactly at the end of the window is late",
+         {down(0, Key_Alt), up(0.1, Key_Alt), down(0.3, Key_Alt)},
+         std::nullopt},
+        {"the second press 0.5 s later", {down(0, Key_Alt), up(0.1, Key_Alt), down(0.5, Key_Alt)}, std::nullopt},
+        {"a long first press, then two quick taps",
+         {down(0, Key_Alt), up(0.5, Key_Alt), down(0.6, Key_Alt), up(0.65, Key_Alt), down(0.7, Key_Alt)},
+         DoubleTap{4, option}},
+        {"taps of two different modifiers",
+         {down(0, Key_Alt), up(0.05, Key_Alt), down(0.1, Key_Shift), up(0.15, Key_Shift)},
+         std::nullopt},
+        {"the second of two modifiers becomes the pending tap",
+         {down(0, Key_Alt), up(0.05, Key_Alt), down(0.1, Key_Shift), up(0.15, Key_Shift), down(0.2, Key_Shift)},
+         DoubleTap{4, KeyShortcut::shift}},
+        {"a double tap of Super", {down(0, Key_Meta), up(0.05, Key_Meta), down(0.1, Key_Meta)},
+         DoubleTap{2, KeyShortcut::control}},
+        {"taps while another modifier is held",
+         {down(0, Key_Shift), down(0.05, Key_Alt), up(0.1, Key_Alt), down(0.15, Key_Alt)},
+         std::nullopt},
+        {"a key without modifiers between the taps",
+         {down(0, Key_Alt), up(0.05, Key_Alt), down(0.1, Key_P), up(0.12, Key_P), down(0.2, Key_Alt)},
+         DoubleTap{4, option}},
+        {"a shifted key between the taps",
+         {down(0, Key_Alt), up(0.05, Key_Alt), down(0.08, Key_Shift), down(0.09, Key_P), up(0.1, Key_P),
+          up(0.11, Key_Shift), down(0.2, Key_Alt)},
+         std::nullopt},
+        {"a chord in between keeps the first press pending",
+         {down(0, Key_Control), down(0.05, Key_Alt), up(0.1, Key_Alt), up(0.15, Key_Control), down(0.2, Key_Control)},
+         DoubleTap{4, command}},
+        {"after a chord, the first single modifier held only clears the mark",
+         {down(0, Key_Alt), down(0.01, Key_Control), up(0.05, Key_Alt), up(0.1, Key_Control), down(0.15, Key_Control),
+          up(0.18, Key_Control), down(0.2, Key_Control)},
+         DoubleTap{6, command}},
+        {"a chord released in the other order",
+         {down(0, Key_Alt), down(0.01, Key_Control), up(0.05, Key_Control), up(0.1, Key_Alt), down(0.15, Key_Alt)},
+         DoubleTap{4, option}},
+    };
+    for (const KeySequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.what);
+        EXPECT_EQ(tapFiredByTheRegistrar(sequence.steps), sequence.recognised) << "the registrar";
+        EXPECT_EQ(tapRecordedByTheRecorder(sequence.steps), sequence.recognised) << "the recorder";
     }
 }
 

@@ -41,7 +41,7 @@ Control& findControl(const QWidget& parent, const char* name) {
 class ObserverCount {
 public:
     ObserverCount(Preferences& preferences, std::string_view keyPath)
-        : observation_(preferences.observe(std::string(keyPath), [this] { ++count_; })) {}
+        : observation_(preferences.observe(keyPath, [this] { ++count_; })) {}
     int count() const { return count_; }
 
 private:

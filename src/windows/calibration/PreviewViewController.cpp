@@ -75,15 +75,15 @@ PreviewViewController::~PreviewViewController() { analyzer_->detach(); }
 void PreviewViewController::viewDidLoad() {
     PreferencesViewController::viewDidLoad();
     auto& preferences = environment_.preferences;
-    observations_.push_back(preferences.observe(std::string(PreferenceKey::notificationColor), [this] {
+    observations_.push_back(preferences.observe(PreferenceKey::notificationColor, [this] {
         requireMainThread("notificationColor observer");
         monochrome_ = MonochromeFilter::forAlertColor(environment_.preferences.notificationColor());
     }));
-    observations_.push_back(preferences.observe(std::string(PreferenceKey::eyeLevelInPercent), [this] {
+    observations_.push_back(preferences.observe(PreferenceKey::eyeLevelInPercent, [this] {
         previewView_->setEyeLevel(environment_.preferences.eyeLevelInPercent());
     }));
     for (const auto key : {PreferenceKey::launchAtLogin, PreferenceKey::showPreferencesWindowOnStartUp})
-        observations_.push_back(preferences.observe(std::string(key), [this] { refreshCheckBoxes(); }));
+        observations_.push_back(preferences.observe(key, [this] { refreshCheckBoxes(); }));
     preferences.announce({PreferenceKey::notificationColor});
 }
 
