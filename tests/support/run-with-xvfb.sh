@@ -42,14 +42,16 @@ trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Waits up to ten seconds for a readiness probe to succeed.
+# Waits up to a minute for a readiness probe to succeed: a loaded machine
+# (parallel tests on two cores) can take seconds to start a window manager.
 wait_until() {
   local what=$1; shift
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.05
   done
   echo "run-with-xvfb.sh: $what did not start" >&2
+  cat "$work"/*.log >&2 2>/dev/null || true
   return 1
 }
 
@@ -59,7 +61,7 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$wor
 started+=($!)
 # Opened for reading and writing, the pipe does not block when Xvfb fails early.
 exec {display_pipe}<>"$work/display"
-if ! read -r -t 10 -u "$display_pipe" number; then
+if ! read -r -t 60 -u "$display_pipe" number; then
   echo "run-with-xvfb.sh: Xvfb did not start:" >&2
   cat "$work/xvfb.log" >&2
   exit 1
