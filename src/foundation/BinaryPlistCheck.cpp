@@ -103,6 +103,8 @@ public:
         if (bytes_.size() < kMagic.size() + kTrailerSize || !bytes_.starts_with(kMagic))
             fail("not a binary property list");
         readTrailer();
+        expandedObjectsLimit_ =
+            std::min(kMaxBinaryPlistExpandedObjects, kMaxBinaryPlistExpandedObjectsPerByte * bytes_.size());
         expansion(topObject_, 0);
     }
 
@@ -245,8 +247,8 @@ private:
             result.objects += part.objects;
             result.bytes += part.bytes;
             result.height = std::max(result.height, part.height);
-            if (result.objects > kMaxBinaryPlistExpandedObjects)
-                fail("expands to more than " + std::to_string(kMaxBinaryPlistExpandedObjects) + " objects");
+            if (result.objects > expandedObjectsLimit_)
+                fail("expands to more than " + std::to_string(expandedObjectsLimit_) + " objects");
             if (result.bytes > kMaxBinaryPlistExpandedBytes)
                 fail("expands to more than " + std::to_string(kMaxBinaryPlistExpandedBytes) + " bytes of text and data");
         }
@@ -261,6 +263,7 @@ private:
     std::uint64_t referenceWidth_ = 0;
     std::uint64_t topObject_ = 0;
     std::uint64_t objectsEnd_ = 0;  ///< where the offset table starts
+    std::uint64_t expandedObjectsLimit_ = 0;
     std::vector<Expansion> expansions_;
     std::vector<State> states_;
 };

@@ -14,7 +14,10 @@ inline constexpr std::size_t kMaxBinaryPlistBytes = 64 * 1024 * 1024;
 /// Arrays, sets and dictionaries nested in each other.
 inline constexpr std::size_t kMaxBinaryPlistDepth = 64;
 /// Objects in the expanded tree: an object referenced n times counts n times.
+/// Writers share strings and numbers but not containers, so their files expand
+/// to at most one object per byte; shared containers may expand to four.
 inline constexpr std::uint64_t kMaxBinaryPlistExpandedObjects = 2'000'000;
+inline constexpr std::uint64_t kMaxBinaryPlistExpandedObjectsPerByte = 4;
 /// Bytes of strings and data in the expanded tree, counted the same way.
 inline constexpr std::uint64_t kMaxBinaryPlistExpandedBytes = 16 * 1024 * 1024;
 

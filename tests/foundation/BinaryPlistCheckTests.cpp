@@ -141,9 +141,22 @@ TEST(BinaryPlistCheck, RefusesTheFilesThatStoppedTheProgram) {
     for (const std::size_t levels : {24, 28}) {
         const auto doubled = doubledArrays(levels);
         EXPECT_EQ(doubled.size(), 4 * levels + 38);
-        EXPECT_THAT(binaryPlistProblem(doubled), Optional(HasSubstr("expands to more than 2000000 objects")));
+        EXPECT_THAT(binaryPlistProblem(doubled),
+                    Optional("expands to more than " + std::to_string(4 * doubled.size()) + " objects"));
     }
-    EXPECT_EQ(binaryPlistProblem(doubledArrays(20)), std::nullopt) << "a million arrays are still within bounds";
+}
+
+TEST(BinaryPlistCheck, SharedContainersExpandToFourObjectsPerByteAtMost) {
+    EXPECT_EQ(binaryPlistProblem(doubledArrays(8)), std::nullopt) << "255 arrays from 70 bytes";
+    EXPECT_THAT(binaryPlistProblem(doubledArrays(9)), Optional(std::string("expands to more than 296 objects")))
+        << "511 arrays from 74 bytes";
+
+    // Within four objects per byte, but beyond two million in all.
+    BinaryPlistBuilder builder;
+    builder.array(std::vector<std::uint64_t>(600'000, 1));
+    builder.array({2, 2, 2});
+    builder.raw(std::string(1, '\x09'));
+    EXPECT_THAT(binaryPlistProblem(builder.bytes(0)), Optional(std::string("expands to more than 2000000 objects")));
 }
 
 TEST(BinaryPlistCheck, RefusesFilesLargerThanTheBoundsBeforeReadingTheirObjects) {
