@@ -26,54 +26,14 @@ std::uint64_t bigEndian(std::string_view bytes, std::size_t at, std::size_t widt
 /// Offsets and references take 1 to 8 bytes (libplist writes 3 where 2 are too few).
 bool isFieldWidth(std::uint64_t width) { return width >= 1 && width <= 8; }
 
-/// Well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF) without U+0000.
-bool isUtf8WithoutNul(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead == 0) return false;
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (text.size() - at < length) return false;
-        const auto second = static_cast<unsigned char>(text[at + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t index = 2; index < length; ++index) {
-            const auto next = static_cast<unsigned char>(text[at + index]);
-            if (next < 0x80 || next > 0xBF) return false;
-        }
-        at += length;
-    }
-    return true;
-}
+/// libplist ends its strings at U+0000 but keeps their full length, and stops
+/// the program when the two differ. Other ill-formed text is the reader's to repair.
+bool hasNul(std::string_view bytes) { return bytes.find('\0') != std::string_view::npos; }
 
-/// Big-endian UTF-16 with every surrogate paired and without U+0000.
-bool isUtf16WithoutNul(std::string_view units) {
-    bool expectTrail = false;
-    for (std::size_t at = 0; at < units.size(); at += 2) {
-        const auto unit = bigEndian(units, at, 2);
-        const bool lead = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool trail = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (unit == 0 || trail != expectTrail) return false;
-        expectTrail = lead;
-    }
-    return !expectTrail;
+bool hasUtf16Nul(std::string_view units) {
+    for (std::size_t at = 0; at < units.size(); at += 2)
+        if (bigEndian(units, at, 2) == 0) return true;
+    return false;
 }
 
 enum class Kind : std::uint8_t { scalar, string, container };
@@ -197,11 +157,11 @@ private:
             span(at, count, index);
             return {.kind = Kind::scalar, .payloadBytes = count};
         case 0x5:
-            if (!isUtf8WithoutNul(span(at, count, index))) fail(name + " is a string with U+0000 or bytes that are not UTF-8");
+            if (hasNul(span(at, count, index))) fail(name + " is a string with U+0000");
             return {.kind = Kind::string, .payloadBytes = count + 1};
         case 0x6:
             if (count > objectsEnd_ / 2) fail(name + " runs past the object area");
-            if (!isUtf16WithoutNul(span(at, count * 2, index))) fail(name + " is a string with U+0000 or broken UTF-16");
+            if (hasUtf16Nul(span(at, count * 2, index))) fail(name + " is a string with U+0000");
             return {.kind = Kind::string, .payloadBytes = count * 4 + 4};
         case 0x8:
             if (count > 3) fail(name + " is a UID of more than 4 bytes");

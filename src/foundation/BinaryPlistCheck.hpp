@@ -24,8 +24,9 @@ inline constexpr std::uint64_t kMaxBinaryPlistExpandedBytes = 16 * 1024 * 1024;
 /// Why `bytes` is not a binary property list ("bplist00") that is safe to
 /// expand, or nothing when it is. Checks the trailer, the offset table, every
 /// object reachable from the top object (markers, sizes and references inside
-/// the object area), dictionary keys being strings, ASCII strings being UTF-8
-/// and UTF-16 strings well-formed, neither holding U+0000, and the bounds above.
+/// the object area), dictionary keys being strings, strings (ASCII or UTF-16)
+/// without U+0000, and the bounds above. Ill-formed text passes: its reader
+/// repairs it.
 /// Objects may be shared; each reference counts towards the expanded size.
 std::optional<std::string> binaryPlistProblem(std::string_view bytes);
 

@@ -39,6 +39,9 @@ TEST(BinaryPlistCheck, AcceptsArchivesOfEveryWriterAndSharedObjects) {
     EXPECT_EQ(binaryPlistProblem(shared.bytes(top)), std::nullopt) << "objects referenced many times are legal";
 
     EXPECT_EQ(binaryPlistProblem(nestedArrays(kMaxBinaryPlistDepth)), std::nullopt);
+
+    for (const auto& text : {stringArray("D\x80sk"), stringArray("De\xC0\x80k"), utf16Array(u"De\xD83Dk")})
+        EXPECT_EQ(binaryPlistProblem(text), std::nullopt) << "ill-formed text is left to the reader to repair";
 }
 
 struct Damaged {
@@ -117,12 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"ArrayLongerThanTheFile", withByte(stringArray("a"), 8, '\xAE'), "object 0 runs past the object area"},
         Damaged{"CountThatIsNoInteger", withByte(stringArray("abcdefghijklmnop"), 11, '\x50'), "has a bad count"},
         Damaged{"UnknownMarker", withByte(stringArray("a"), 10, '\x71'), "object 1 has an unknown marker"},
-        Damaged{"NulInString", stringArray(std::string("De\0k", 4)), "string with U+0000"},
-        Damaged{"OverlongNul", stringArray("De\xC0\x80k"), "bytes that are not UTF-8"},
-        Damaged{"Latin1Byte", stringArray("D\x80sk"), "bytes that are not UTF-8"},
-        Damaged{"EncodedSurrogate", stringArray("\xED\xA0\x80"), "bytes that are not UTF-8"},
-        Damaged{"NulInUtf16", utf16Array(std::u16string(u"De\0k", 4)), "string with U+0000 or broken UTF-16"},
-        Damaged{"LoneSurrogate", utf16Array(u"De\xD83Dk"), "broken UTF-16"},
+        Damaged{"NulInString", stringArray(std::string("De\0k", 4)), "object 1 is a string with U+0000"},
+        Damaged{"NulInUtf16", utf16Array(std::u16string(u"De\0k", 4)), "object 1 is a string with U+0000"},
         Damaged{"KeyThatIsNoString", integerKey(), "a key of object 0 is not a string"},
         Damaged{"ArrayHoldingItself", selfContainingArray(), "contains itself"},
         Damaged{"NestedOneTooDeep", nestedArrays(kMaxBinaryPlistDepth + 1), "nested deeper than 64"},
