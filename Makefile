@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench sanitize clean
+.PHONY: all setup configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -49,6 +49,20 @@ sanitize: setup
 	cd build-$(subst $(comma),-,$(SANITIZER)) && ctest --output-on-failure -j $(JOBS)
 
 comma := ,
+
+# make fuzz [FUZZ_SECONDS=600]: every libFuzzer harness of fuzz/, built with clang
+# and the address and undefined-behaviour sanitizers in a tree of its own, runs
+# FUZZ_SECONDS in turn; executions, coverage and findings are printed per harness.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_CXX ?= clang++-14
+FUZZ_HARNESSES = presets_archive settings_file user_defaults sound_header probe_options
+fuzz: setup
+	@command -v $(FUZZ_CXX) >/dev/null || { echo "make fuzz needs $(FUZZ_CXX)"; exit 1; }
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+		-DSPINEWISE_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target spinewise_fuzzers
+	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_HARNESSES)
 
 clean:
 	rm -rf $(BUILD_DIR) build-*

@@ -1,5 +1,6 @@
 #include "foundation/KeyedArchive.hpp"
 
+#include "foundation/BinaryPlistCheck.hpp"
 #include "foundation/Fatal.hpp"
 
 #include <plist/plist.h>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <limits>
 #include <memory>
 
 namespace spinewise {
@@ -66,6 +66,21 @@ private:
     std::map<std::vector<std::string>, std::uint64_t> classUids_;
 };
 
+/// The items of an array node. libplist finds an item by index by walking the
+/// list from its start, so long arrays are read with its iterator once.
+std::vector<plist_t> arrayItems(plist_t array) {
+    std::vector<plist_t> items;
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(array, &iterator);
+    const std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, iterator, &item);
+        if (!item) return items;
+        items.push_back(item);
+    }
+}
+
 plist_t valueNode(const ArchivedValue& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return plist_new_string(text->c_str());
     return plist_new_real(std::get<double>(value));
@@ -84,8 +99,9 @@ public:
         const auto version = member(archive_, "$version", "the archive");
         if (plist_get_node_type(version) != PLIST_UINT || plist_uint_val_compare(version, kArchiveVersion) != 0)
             fail("\"$version\" is not 100000");
-        objects_ = member(archive_, "$objects", "the archive");
-        requireType(objects_, PLIST_ARRAY, "\"$objects\"");
+        const auto objects = member(archive_, "$objects", "the archive");
+        requireType(objects, PLIST_ARRAY, "\"$objects\"");
+        objects_ = arrayItems(objects);
         const auto top = member(archive_, "$top", "the archive");
         requireType(top, PLIST_DICT, "\"$top\"");
 
@@ -99,10 +115,10 @@ public:
         requireType(elements, PLIST_ARRAY, "\"NS.objects\" of the root array");
 
         std::vector<ArchivedObject> result;
-        const auto count = plist_array_get_size(elements);
-        for (std::uint32_t index = 0; index < count; ++index) {
+        const auto items = arrayItems(elements);
+        for (std::size_t index = 0; index < items.size(); ++index) {
             const auto place = "root array element " + std::to_string(index);
-            result.push_back(object(referenced(plist_array_get_item(elements, index), place), place));
+            result.push_back(object(referenced(items[index], place), place));
         }
         return result;
     }
@@ -131,9 +147,9 @@ private:
         std::uint64_t uid = 0;
         plist_get_uid_val(uidNode, &uid);
         if (uid == 0) fail(what + " is $null");
-        if (uid >= plist_array_get_size(objects_))
+        if (uid >= objects_.size())
             fail(what + " refers to object " + std::to_string(uid) + ", beyond the end of \"$objects\"");
-        return plist_array_get_item(objects_, static_cast<std::uint32_t>(uid));
+        return objects_[uid];
     }
 
     std::vector<std::string> classesOf(plist_t object, const std::string& what) const {
@@ -145,9 +161,9 @@ private:
         const auto chain = member(description, "$classes", place);
         requireType(chain, PLIST_ARRAY, "\"$classes\" of " + what);
         std::vector<std::string> classes;
-        const auto count = plist_array_get_size(chain);
-        for (std::uint32_t index = 0; index < count; ++index) {
-            const auto name = plist_array_get_item(chain, index);
+        const auto names = arrayItems(chain);
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            const auto name = names[index];
             requireType(name, PLIST_STRING, "\"$classes\" element " + std::to_string(index) + " of " + what);
             classes.push_back(stringValue(name));
         }
@@ -200,7 +216,7 @@ private:
     }
 
     plist_t archive_;
-    plist_t objects_ = nullptr;
+    std::vector<plist_t> objects_;
 };
 
 }  // namespace
@@ -239,7 +255,8 @@ std::string encodeKeyedArchive(const std::vector<ArchivedObject>& rootArray) {
 
 std::vector<ArchivedObject> decodeKeyedArchive(std::string_view bytes) {
     if (!bytes.starts_with(kBinaryMagic)) throw KeyedArchiveError("not a binary property list");
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) throw KeyedArchiveError("archive too large");
+    if (const auto problem = binaryPlistProblem(bytes))
+        throw KeyedArchiveError("damaged binary property list: " + *problem);
     plist_t parsed = nullptr;
     plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &parsed);
     const PlistPtr archive(parsed);

@@ -35,6 +35,7 @@ std::string encodeKeyedArchive(const std::vector<ArchivedObject>& rootArray);
 
 /// The root array of a keyed archive (NSArray or NSMutableArray). Field values
 /// may be referenced by UID or stored in place; integers read as numbers.
+/// The bytes are checked (binaryPlistProblem) before they are parsed.
 /// Throws KeyedArchiveError for anything else.
 std::vector<ArchivedObject> decodeKeyedArchive(std::string_view bytes);
 

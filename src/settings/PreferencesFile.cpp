@@ -2,6 +2,7 @@
 
 #include "foundation/Log.hpp"
 #include "foundation/Utf8.hpp"
+#include "settings/BoundedJson.hpp"
 #include "settings/FileSystem.hpp"
 #include "settings/SettingRanges.hpp"
 #include "settings/UnreadableFile.hpp"
@@ -47,6 +48,6 @@ void PreferencesFile::save(const State& state) {
                         ApplicationDirectory::FailureNotice::loggedOnly);
 }
 
-State PreferencesFile::decoded(std::string_view text) { return stateFromJson(nlohmann::json::parse(text)); }
+State PreferencesFile::decoded(std::string_view text) { return stateFromJson(parseBoundedJson(text)); }
 
 }  // namespace spinewise

@@ -4,6 +4,7 @@
 #include "foundation/KeyedArchive.hpp"
 #include "foundation/Log.hpp"
 #include "settings/FileSystem.hpp"
+#include "settings/LoadingMark.hpp"
 #include "settings/PresetsArchive.hpp"
 #include "settings/UnreadableFile.hpp"
 
@@ -58,7 +59,15 @@ bool Presets::save() const {
 
 std::vector<std::shared_ptr<Preset>> Presets::loaded() const {
     const auto path = directory_.filePathWithin(kFileName);
+    const auto markPath = directory_.filePathWithin(kLoadingMarkName);
+    if (LoadingMark::isLeftOver(markPath)) {
+        logLine("Reading " + path.string() + " stopped the program last time");
+        LoadingMark::clear(markPath);
+        keepUnreadableFileAside(path, "presets file", clock_.now());
+        return {};
+    }
     try {
+        const LoadingMark mark(markPath);
         return unarchivePresets(readFileContents(path));
     } catch (const std::system_error& error) {
         if (isMissingFile(error)) return {};

@@ -18,12 +18,15 @@ class Presets {
 public:
     static constexpr std::string_view kFileName = "presets.data";
     static constexpr std::string_view kFirstRunMarkerName = ".firstPresetsRun";
+    static constexpr std::string_view kLoadingMarkName = ".presetsLoading";
 
     /// Removes the temporary files of an interrupted save, then loads the list,
     /// or on the first start creates the first-run presets, saves them and,
     /// once they are saved, creates the marker. A presets file that exists but
     /// cannot be read is kept aside (its name + ".unreadable-" + the UTC time
-    /// stamp of `clock`) and the list starts empty. Stops the program with
+    /// stamp of `clock`) and the list starts empty; so is, unread, a file whose
+    /// reading stopped the program the last time (kLoadingMarkName exists only
+    /// while the file is read). Stops the program with
     /// "applicationDirectory == nil" when the directory cannot be determined.
     Presets(ApplicationDirectory directory, const Clock& clock);
     Presets(const Presets&) = delete;

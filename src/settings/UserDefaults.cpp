@@ -2,6 +2,7 @@
 
 #include "foundation/BundleIdentifier.hpp"
 #include "settings/Base64.hpp"
+#include "settings/BoundedJson.hpp"
 #include "settings/FileSystem.hpp"
 
 #include <nlohmann/json.hpp>
@@ -14,7 +15,7 @@ constexpr std::string_view kBytesMember = "base64";
 /// The stored object, or an empty one when the file is missing or is not a JSON object.
 nlohmann::json readEntries(const std::filesystem::path& file) {
     try {
-        auto json = nlohmann::json::parse(readFileContents(file));
+        auto json = parseBoundedJson(readFileContents(file));
         if (json.is_object()) return json;
     } catch (const std::exception&) {
         // A missing or damaged defaults file holds no entries.

@@ -1,11 +1,14 @@
 #include "shell/WaveAudio.hpp"
 
+#include "foundation/WaveFileCheck.hpp"
+
 #include <QBuffer>
 #include <QWaveDecoder>
 
 namespace spinewise {
 
 std::optional<WaveAudio> decodeWave(const QByteArray& contents) {
+    if (waveFileProblem({contents.constData(), static_cast<std::size_t>(contents.size())})) return std::nullopt;
     QByteArray data = contents;
     QBuffer source(&data);
     if (!source.open(QIODevice::ReadOnly)) return std::nullopt;

@@ -14,7 +14,7 @@ struct WaveAudio {
 };
 
 /// The samples of a WAVE file's contents (RIFF, PCM or float); nothing when
-/// the contents are not such a file.
+/// the contents are not such a file or fail waveFileProblem's checks.
 std::optional<WaveAudio> decodeWave(const QByteArray& contents);
 
 }  // namespace spinewise

@@ -117,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(PreferencesFileTest, FileNestedDeeperThanSixtyFourLevelsIsKeptAside) {
+    const std::string nested = R"({"history":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    writeFile(preferencesFile(), nested);
+
+    const auto preferences = makePreferences();
+
+    EXPECT_EQ(toJson(stateOf(*preferences)), toJson(defaults()));
+    ASSERT_EQ(log.lines().size(), 3U);
+    EXPECT_THAT(log.lines()[1], ::testing::HasSubstr("objects and arrays nest deeper than 64"));
+    EXPECT_EQ(readFile(applicationDirectory() / keptAsideName()), nested);
+}
+
 TEST_F(PreferencesFileTest, KeptAsideFileNeverReplacesAnEarlierOne) {
     writeFile(applicationDirectory() / keptAsideName(), "earlier");
     installFixture("truncated.plist");

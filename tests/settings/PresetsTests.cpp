@@ -1,8 +1,10 @@
 #include "SettingsTestSupport.hpp"
 
 #include "foundation/KeyedArchive.hpp"
+#include "settings/LoadingMark.hpp"
 #include "settings/Presets.hpp"
 #include "settings/PresetsArchive.hpp"
+#include "support/BinaryPlistBuilder.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +41,7 @@ protected:
     std::filesystem::path applicationDirectory() const { return dataHome() / "com.brightfold.spinewise"; }
     std::filesystem::path presetsFile() const { return applicationDirectory() / "presets.data"; }
     std::filesystem::path marker() const { return applicationDirectory() / ".firstPresetsRun"; }
+    std::filesystem::path loadingMark() const { return applicationDirectory() / ".presetsLoading"; }
     /// A later start whose stored file holds the fixture.
     void installFixture(std::string_view name) const {
         writeFile(presetsFile(), fixture(name));
@@ -157,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnreadablePresets{"NotAnArchive", "title=Desk", "not a binary property list"},
         UnreadablePresets{"Truncated", fixture("presets.data").substr(0, 200),
-                          "damaged binary property list"},
+                          "damaged binary property list: the trailer's offset or reference size is not 1 to 8 bytes"},
         UnreadablePresets{"WrongRoot", fixture("wrong-root.data"),
                           "the root object is a NSDictionary, not an array"},
         UnreadablePresets{"MissingTitle", fixture("missing-title.data"),
@@ -169,6 +172,88 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadablePresets{"ForeignClass", fixture("foreign-class.data"),
                           "element 0 is a Other.Thing, not a Spinewise.Preset"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+/// `bytes` with `from`, found once, replaced by `to` of the same length.
+std::string replacedOnce(std::string bytes, std::string_view from, std::string_view to) {
+    EXPECT_EQ(bytes.find(from), bytes.rfind(from));
+    return bytes.replace(bytes.find(from), from.size(), to);
+}
+
+/// One preset with these fields; non-ASCII text is stored as UTF-16.
+std::string presetArchive(std::map<std::string, ArchivedValue, std::less<>> fields) {
+    return encodeKeyedArchive({{.classes = {"Spinewise.Preset", "NSObject"}, .fields = std::move(fields)}});
+}
+
+const std::string kNul(1, '\0');
+
+// Files that stopped the program at every start before they were checked:
+// U+0000 in UTF-16 failed an assertion in libplist (in ASCII it cut the text
+// short), the nesting overflowed the stack, and the doubled arrays (134 and
+// 150 bytes) expanded to gigabytes.
+INSTANTIATE_TEST_SUITE_P(
+    HostileFiles, UnreadablePresetsTest,
+    ::testing::Values(
+        UnreadablePresets{"NulInAnAsciiTitle",
+                          replacedOnce(presetArchive({{"title", "Desk"}, {"eyeLevelInPercent", 0.45}}), "Desk",
+                                       "De" + kNul + "k"),
+                          "damaged binary property list: object 25 is a string with U+0000"},
+        UnreadablePresets{"NulInAUtf16Title",
+                          replacedOnce(presetArchive({{"title", "Tür"}, {"eyeLevelInPercent", 0.45}}), kNul + "\xFC",
+                                       kNul + kNul),
+                          "damaged binary property list: object 25 is a string with U+0000"},
+        UnreadablePresets{"NulInAUtf16Key",
+                          replacedOnce(presetArchive({{"title", "Desk"}, {"eyeLevelInPercent", 0.45}, {"nöte", "x"}}),
+                                       kNul + "\xF6", kNul + kNul),
+                          "damaged binary property list: object 21 is a string with U+0000"},
+        UnreadablePresets{"HundredThousandNestedArrays", nestedArrays(100'000),
+                          "damaged binary property list: containers are nested deeper than 64"},
+        UnreadablePresets{"DoubledArrays134Bytes", doubledArrays(24),
+                          "damaged binary property list: expands to more than 536 objects"},
+        UnreadablePresets{"DoubledArrays150Bytes", doubledArrays(28),
+                          "damaged binary property list: expands to more than 600 objects"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(PresetsTest, AFileWhoseReadingStoppedTheProgramIsKeptAsideUnread) {
+    start()->setPresets({std::make_shared<Preset>("Desk", 0.45)});
+    const auto stored = readFile(presetsFile());
+    writeFile(loadingMark(), "");
+    const auto kept = applicationDirectory() / "presets.data.unreadable-20261211T081500Z";
+
+    EXPECT_THAT(start()->presets(), IsEmpty());
+
+    EXPECT_THAT(log.lines(), ElementsAre("Reading " + presetsFile().string() + " stopped the program last time",
+                                       "Kept the unreadable presets file as " + kept.string()));
+    EXPECT_EQ(readFile(kept), stored);
+    EXPECT_EQ(entriesOf(applicationDirectory()),
+              (std::set<std::string>{".firstPresetsRun", "presets.data.unreadable-20261211T081500Z"}));
+}
+
+TEST_F(PresetsTest, TheLoadingMarkOutlivesOnlyALoadThatStopsTheProgram) {
+    start()->setPresets({std::make_shared<Preset>("Desk", 0.45)});
+    EXPECT_THAT(start()->presets(), ::testing::SizeIs(1));
+    writeFile(presetsFile(), "damaged");
+    EXPECT_THAT(start()->presets(), IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(loadingMark())) << "neither a load nor a refusal leaves the mark";
+
+    EXPECT_DEATH(
+        {
+            const LoadingMark mark(loadingMark());
+            std::abort();
+        },
+        "");
+    EXPECT_TRUE(LoadingMark::isLeftOver(loadingMark()));
+}
+
+TEST(PresetsArchive, TwentyThousandPresetsStayWithinTheReadersBounds) {
+    std::vector<std::shared_ptr<Preset>> many;
+    for (int index = 0; index < 20'000; ++index)
+        many.push_back(std::make_shared<Preset>("Preset " + std::to_string(index), index / 20'000.0));
+
+    const auto read = unarchivePresets(archivePresets(many));
+
+    ASSERT_EQ(read.size(), many.size());
+    EXPECT_EQ(read.back()->description(), many.back()->description());
+}
 
 TEST_F(PresetsTest, FileThatCannotBeReadIsKeptAsideToo) {
     std::filesystem::create_directories(presetsFile() / "not-a-file");

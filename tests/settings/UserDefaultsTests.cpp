@@ -1,6 +1,7 @@
 #include "SettingsTestSupport.hpp"
 
 #include "settings/Base64.hpp"
+#include "settings/BoundedJson.hpp"
 #include "settings/UserDefaults.hpp"
 
 namespace spinewise::testing {
@@ -107,6 +108,26 @@ TEST_F(UserDefaultsTest, WritingOverADamagedFileStartsAfresh) {
     writeFile(file, "not json");
     defaults.setData("k", bytesOf("x"));
     EXPECT_EQ(defaults.data("k"), bytesOf("x"));
+}
+
+/// A defaults file whose entry "deep" holds arrays nested `levels` deep, inside the top object.
+std::string nestedEntry(std::size_t levels) {
+    return R"({"deep":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+
+TEST_F(UserDefaultsTest, NestingBeyondSixtyFourLevelsIsRefusedAndWrittenOver) {
+    writeFile(file, nestedEntry(kMaxJsonDepth - 1));
+    defaults.setData("k", bytesOf("x"));
+    EXPECT_TRUE(nlohmann::json::parse(readFile(file)).contains("deep")) << "64 levels with the top object are kept";
+
+    // 100,000 levels overflowed the stack when the next value was written.
+    for (const std::size_t levels : {kMaxJsonDepth, std::size_t{100'000}}) {
+        writeFile(file, nestedEntry(levels));
+        EXPECT_FALSE(defaults.data("k"));
+        defaults.setData("k", bytesOf("y"));
+        EXPECT_EQ(defaults.data("k"), bytesOf("y"));
+        EXPECT_FALSE(nlohmann::json::parse(readFile(file)).contains("deep")) << levels;
+    }
 }
 
 TEST_F(UserDefaultsTest, UnwritableFolderThrowsWithTheReason) {

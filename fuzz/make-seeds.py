@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzzing harnesses to corpus/<harness>/ beside
+this script: valid files of each kind and the small damaged files that stopped
+or exhausted the program before its readers checked them. Inputs the fuzzers
+find are added to the same folders by hand, named after what they show."""
+import pathlib
+import plistlib
+import shutil
+import struct
+import sys
+
+sys.dont_write_bytecode = True
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "settings" / "fixtures"))
+import importlib
+
+presets_fixture = importlib.import_module("make-presets-fixture")
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+CORPUS = ROOT / "fuzz" / "corpus"
+
+
+def write(harness, name, data):
+    folder = CORPUS / harness
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data.encode() if isinstance(data, str) else data)
+
+
+def doubled_arrays(levels):
+    """Arrays that each hold the next one twice: 2**levels arrays once expanded."""
+    inner = []
+    for _ in range(levels):
+        inner = [inner, inner]
+    return plistlib.dumps(inner, fmt=plistlib.FMT_BINARY)
+
+
+def nested_arrays(levels):
+    inner = []
+    for _ in range(levels):
+        inner = [inner]
+    return plistlib.dumps(inner, fmt=plistlib.FMT_BINARY)
+
+
+def presets_seeds():
+    for fixture in sorted((ROOT / "tests" / "settings" / "fixtures" / "presets").glob("*.data")):
+        shutil.copy(fixture, CORPUS / "presets_archive" / fixture.name)
+    # U+0000 in UTF-16 text failed an assertion in libplist; in ASCII text it cut the text short.
+    desk = presets_fixture.presets_archive([{"title": "Desk", "eyeLevelInPercent": 0.45}])
+    write("presets_archive", "nul-in-ascii-title.data", desk.replace(b"Desk", b"De\0k"))
+    door = presets_fixture.presets_archive([{"title": "T\u00fcr", "eyeLevelInPercent": 0.45}])
+    write("presets_archive", "nul-in-utf16-title.data", door.replace(b"\0\xfc", b"\0\0"))
+    noted = presets_fixture.presets_archive([{"title": "Desk", "eyeLevelInPercent": 0.45, "n\u00f6te": "x"}])
+    write("presets_archive", "nul-in-utf16-key.data", noted.replace(b"\0\xf6", b"\0\0"))
+    write("presets_archive", "doubled-arrays-24.data", doubled_arrays(24))
+    write("presets_archive", "doubled-arrays-28.data", doubled_arrays(28))
+    write("presets_archive", "nested-arrays-65.data", nested_arrays(65))
+
+
+def wave(channels=1, rate=8000, bits=16, encoding=1, samples=b"\0\0\0\0", block_align=None):
+    block_align = channels * bits // 8 if block_align is None else block_align
+    fmt = struct.pack("<HHIIHH", encoding, channels, rate, rate * block_align, block_align, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def sound_seeds():
+    shutil.copy(ROOT / "resources" / "sounds" / "Basso.wav", CORPUS / "sound_header" / "Basso.wav")
+    write("sound_header", "stereo-float.wav", wave(channels=2, bits=32, encoding=3, samples=bytes(16)))
+    # 102 bytes whose header claims 24,577 channels.
+    write("sound_header", "channels-24577.wav", wave(channels=24577, block_align=2, samples=bytes(58)))
+    write("sound_header", "data-past-the-end.wav", wave(samples=bytes(8))[:-4])
+
+
+def settings_seeds():
+    for fixture in sorted((ROOT / "tests" / "settings" / "fixtures").glob("*.plist")):
+        shutil.copy(fixture, CORPUS / "settings_file" / fixture.name)
+    write("settings_file", "nested-arrays-100.plist", "[" * 100 + "]" * 100)
+
+
+def defaults_seeds():
+    write("user_defaults", "bookmark.json", '{"notificationSoundBookmark":{"base64":"L3RtcC9zb3VuZC53YXY="}}')
+    write("user_defaults", "other-values.json", '{"a":1,"b":"text","c":{"base64":"!"},"d":[null,true]}')
+    write("user_defaults", "damaged.json", '{"notificationSoundBookmark":{"base64":')
+    write("user_defaults", "nested-objects-100.json", '{"a":' * 100 + "{}" + "}" * 100)
+
+
+def probe_seeds():
+    write("probe_options", "files", "\0".join(["--detector", "dlib", "--eye-level", "0.4", "a.jpg", "b.mp4"]))
+    write("probe_options", "camera", "\0".join(["--camera", "0", "--frames", "30", "--target", "1920x1080"]))
+    write("probe_options", "monitor", "\0".join(["--monitor", "live", "--device", "usb-1", "--duration", "2.5"]))
+    write("probe_options", "help", "--help")
+
+
+def main():
+    for harness in ("presets_archive", "sound_header", "settings_file", "user_defaults", "probe_options"):
+        (CORPUS / harness).mkdir(parents=True, exist_ok=True)
+    presets_seeds()
+    sound_seeds()
+    settings_seeds()
+    defaults_seeds()
+    probe_seeds()
+
+
+if __name__ == "__main__":
+    main()
