@@ -24,19 +24,16 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/spinewise
 
-# Every test, then the threaded parts (camera, monitoring modes, monitor
-# controller, the Qt main queue and termination signals, the UI controller
-# over the monitor controller, the calibration preview's frame path) again
+# Every test, then the tests that run threads of their own (spinewise_test's
+# THREADED option: ctest label `threaded`, CMake target threaded_tests) again
 # under the thread sanitizer in a Debug tree of their own.
 TSAN_DIR ?= build-tsan
-TSAN_TARGETS = camera_tests monitoring_tests engine_tests platform_tests instance_lock_tests shell_tests calibration_tests
-TSAN_LABELS = ^(camera|monitoring|engine|platform|shell|calibration)$$
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSPINEWISE_SANITIZE=thread
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
-	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L '$(TSAN_LABELS)'
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target threaded_tests
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L threaded
 
 bench: build
 	$(BUILD_DIR)/bin/spinewise-bench

@@ -1,6 +1,6 @@
 #include "ChildRun.hpp"
 
-#include "posture/Detector.hpp"
+#include "detection/Detector.hpp"
 
 #include <opencv2/core/utility.hpp>
 

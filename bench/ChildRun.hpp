@@ -2,7 +2,7 @@
 
 #include "BenchFrames.hpp"
 
-#include "posture/FaceDetector.hpp"
+#include "detection/FaceDetector.hpp"
 
 #include <functional>
 #include <memory>

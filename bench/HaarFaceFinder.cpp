@@ -1,6 +1,6 @@
 #include "HaarFaceFinder.hpp"
 
-#include "posture/ImageCoordinates.hpp"
+#include "detection/ImageCoordinates.hpp"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posture/RegionFaceFinder.hpp"
+#include "detection/RegionFaceFinder.hpp"
 
 #include <opencv2/objdetect.hpp>
 

@@ -6,9 +6,9 @@
 #include "Statistics.hpp"
 
 #include "foundation/ResourceBundle.hpp"
-#include "posture/BlazeFaceFinder.hpp"
-#include "posture/DlibFaceFinder.hpp"
-#include "posture/TrackingFaceDetector.hpp"
+#include "detection/BlazeFaceFinder.hpp"
+#include "detection/DlibFaceFinder.hpp"
+#include "detection/TrackingFaceDetector.hpp"
 
 #include <opencv2/core/utils/logger.hpp>
 

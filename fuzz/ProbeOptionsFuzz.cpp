@@ -2,7 +2,7 @@
 // ProbeUsageError, and accepted options are within their documented ranges.
 #include "FuzzCheck.hpp"
 
-#include "ProbeOptions.hpp"
+#include "probe/ProbeOptions.hpp"
 
 #include <cstddef>
 #include <cstdint>

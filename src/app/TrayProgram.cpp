@@ -11,9 +11,9 @@
 #include "platform/WarningAlert.hpp"
 #include "platform/x11/X11HotKeyRegistrar.hpp"
 #include "settings/PreferencesFile.hpp"
-#include "shell/QtAlertSoundFactory.hpp"
+#include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
-#include "shell/WindowCompositing.hpp"
+#include "platform/x11/WindowCompositing.hpp"
 #include "windows/HistoryWindowController.hpp"
 #include "windows/MonitoringViewController.hpp"
 #include "windows/NotificationsViewController.hpp"
@@ -114,7 +114,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
         .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         .isWindowOpacityAvailable = isWindowOpacityAvailable,
-        .soundFactory = std::make_shared<QtAlertSoundFactory>(),
+        .makeSound = qtSoundFromContents,
         .resources = ResourceBundle::main(),
         .mainQueue = program_.mainQueue(),
         .timeZone = QTimeZone::systemTimeZone(),

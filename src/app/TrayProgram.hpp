@@ -5,7 +5,7 @@
 #include "platform/ScreenSleepWatcher.hpp"
 #include "platform/TerminationRequests.hpp"
 #include "shell/AppDelegate.hpp"
-#include "shell/HotKeyRegistrar.hpp"
+#include "platform/HotKeyRegistrar.hpp"
 #include "shell/HotKeyService.hpp"
 #include "windows/AboutWindowController.hpp"
 

@@ -1,7 +1,7 @@
 // The tray program. A second start for the same user ends at once, quietly;
 // the launcher's argument "helper" changes nothing.
 #include "app/TrayProgram.hpp"
-#include "platform/SingleInstanceLock.hpp"
+#include "platform/posix/SingleInstanceLock.hpp"
 
 #include <QApplication>
 

@@ -1,23 +1,41 @@
 #pragma once
 
-#include "camera/CameraDelegate.hpp"
 #include "camera/CaptureBackend.hpp"
 #include "camera/VideoDataOutput.hpp"
 #include "camera/VideoDevice.hpp"
 #include "foundation/AlertPresenter.hpp"
 #include "foundation/Clock.hpp"
+#include "foundation/Geometry.hpp"
 #include "foundation/Queue.hpp"
 #include "foundation/SerialQueue.hpp"
 
 #include <memory>
 #include <mutex>
+#include <opencv2/core/mat.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace spinewise {
 
 class NotificationCenter;
+
+class Camera;
+
+/// The receiver of the camera's frames.
+class CameraDelegate {
+public:
+    virtual ~CameraDelegate() = default;
+
+    /// A captured frame (BGR, 8 bits a channel) and its clean aperture (the
+    /// whole frame). Called on the camera's frame queue, never on the main thread.
+    virtual void camera(Camera& camera, const cv::Mat& frame, Rect cleanAperture) = 0;
+
+    /// How the camera's diagnostic lines name this receiver.
+    virtual std::string description() const = 0;
+};
+
 class Preferences;
 
 /// What the camera takes from the program.

@@ -1,7 +1,7 @@
 #include "launcher/Launcher.hpp"
 
 #include "launcher/MainProgramPath.hpp"
-#include "platform/SingleInstanceLock.hpp"
+#include "platform/posix/SingleInstanceLock.hpp"
 
 #include <signal.h>
 #include <spawn.h>

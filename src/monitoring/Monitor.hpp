@@ -1,13 +1,61 @@
 #pragma once
 
+#include "foundation/Queue.hpp"
+#include "posture/Posture.hpp"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace spinewise {
 
-class MonitorDatasource;
-class MonitorDelegate;
+class Preferences;
+
+/// What the monitoring modes take from the program: the main queue, whose
+/// clock is their "now" and on which their timers fire, and the settings
+/// whose thresholds they read on every tick. Both outlive every mode object.
+struct MonitorEnvironment {
+    Queue& mainQueue;
+    const Preferences& preferences;
+};
+
+class Monitor;
+
+/// Supplies the posture a monitoring mode judges.
+class MonitorDatasource {
+public:
+    virtual ~MonitorDatasource() = default;
+
+    /// The current posture, whose start is the moment its state began; nothing
+    /// while no frame has been classified since the camera last started or
+    /// stopped. `monitor` is the asking mode object.
+    virtual std::optional<Posture> currentPosture(Monitor& monitor) = 0;
+
+protected:
+    MonitorDatasource() = default;
+    MonitorDatasource(const MonitorDatasource&) = default;
+    MonitorDatasource& operator=(const MonitorDatasource&) = default;
+};
+
+/// Receives what a monitoring mode decides. `monitor` is always the object
+/// making the call.
+class MonitorDelegate {
+public:
+    virtual ~MonitorDelegate() = default;
+
+    /// `posture` has lasted longer than its state's threshold.
+    virtual void monitorDidConfirm(Monitor& monitor, const Posture& posture) = 0;
+    /// The mode needs posture samples from now on: the camera should run.
+    virtual void monitorDidStartWatching(Monitor& monitor) = 0;
+    /// The mode needs no samples any more: the camera may stop.
+    virtual void monitorDidStopWatching(Monitor& monitor) = 0;
+
+protected:
+    MonitorDelegate() = default;
+    MonitorDelegate(const MonitorDelegate&) = default;
+    MonitorDelegate& operator=(const MonitorDelegate&) = default;
+};
 
 /// A monitoring mode: decides when posture samples are needed and when a
 /// posture has lasted long enough to count. It learns the posture from its

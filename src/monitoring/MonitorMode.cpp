@@ -1,8 +1,7 @@
 #include "monitoring/MonitorMode.hpp"
 
 #include "foundation/Fatal.hpp"
-#include "monitoring/LiveController.hpp"
-#include "monitoring/ManualController.hpp"
+#include "monitoring/TickingMonitor.hpp"
 #include "monitoring/ScheduleController.hpp"
 
 namespace spinewise {

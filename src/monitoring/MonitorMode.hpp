@@ -2,7 +2,6 @@
 
 #include "foundation/Queue.hpp"
 #include "monitoring/Monitor.hpp"
-#include "monitoring/MonitorEnvironment.hpp"
 
 #include <memory>
 #include <optional>

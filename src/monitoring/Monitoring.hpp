@@ -1,9 +1,8 @@
 #pragma once
 
 #include "monitoring/AsynchronousOperation.hpp"
-#include "monitoring/DispatchTimer.hpp"
+#include "foundation/DispatchTimer.hpp"
 #include "monitoring/Monitor.hpp"
-#include "monitoring/MonitorEnvironment.hpp"
 #include "monitoring/PostureEvaluation.hpp"
 
 #include <memory>

@@ -3,8 +3,6 @@
 #include "foundation/DecimalText.hpp"
 #include "foundation/Log.hpp"
 #include "monitoring/Monitor.hpp"
-#include "monitoring/MonitorDatasource.hpp"
-#include "monitoring/MonitorDelegate.hpp"
 #include "settings/Preferences.hpp"
 
 #include <string>

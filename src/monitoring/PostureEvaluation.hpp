@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitoring/MonitorEnvironment.hpp"
+#include "monitoring/Monitor.hpp"
 #include "posture/Posture.hpp"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "monitoring/ScheduleController.hpp"
 
-#include "monitoring/MonitorDelegate.hpp"
+#include "monitoring/Monitor.hpp"
 #include "monitoring/Monitoring.hpp"
 #include "monitoring/StandingBy.hpp"
 #include "settings/Preferences.hpp"

@@ -4,7 +4,6 @@
 #include "foundation/OperationQueue.hpp"
 #include "foundation/Queue.hpp"
 #include "monitoring/Monitor.hpp"
-#include "monitoring/MonitorEnvironment.hpp"
 
 #include <memory>
 

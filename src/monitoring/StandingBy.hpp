@@ -2,7 +2,7 @@
 
 #include "foundation/Queue.hpp"
 #include "monitoring/AsynchronousOperation.hpp"
-#include "monitoring/DispatchTimer.hpp"
+#include "foundation/DispatchTimer.hpp"
 
 #include <memory>
 

@@ -1,11 +1,15 @@
 #include "monitoring/TickingMonitor.hpp"
 
-#include "monitoring/MonitorDelegate.hpp"
+#include "monitoring/Monitor.hpp"
 
 namespace spinewise {
 
 namespace {
 constexpr TimeInterval kTickInterval = 1;
+constexpr CheckEndLines kManualEndLines{
+    .correct = "Stop manual controller due to correct posture. ",
+    .unknown = "Stop manual controller due to unknown posture duration. ",
+};
 }  // namespace
 
 void TickingMonitor::start() {
@@ -19,6 +23,10 @@ void TickingMonitor::start() {
 void TickingMonitor::stop() {
     if (timer_) timer_->stop();
     if (const auto delegate = this->delegate().lock()) delegate->monitorDidStopWatching(*this);
+}
+
+void ManualController::tick() {
+    if (evaluation().confirmEndingCheck(*this, kManualEndLines)) stop();
 }
 
 }  // namespace spinewise

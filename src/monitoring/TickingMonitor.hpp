@@ -1,11 +1,11 @@
 #pragma once
 
-#include "monitoring/DispatchTimer.hpp"
+#include "foundation/DispatchTimer.hpp"
 #include "monitoring/Monitor.hpp"
-#include "monitoring/MonitorEnvironment.hpp"
 #include "monitoring/PostureEvaluation.hpp"
 
 #include <memory>
+#include <string>
 
 namespace spinewise {
 
@@ -34,6 +34,31 @@ private:
     MonitorEnvironment environment_;
     PostureEvaluation evaluation_;
     std::unique_ptr<DispatchTimer> timer_;
+};
+
+/// Live mode: watches without end, confirming every posture that has lasted
+/// longer than its state's threshold on every tick.
+class LiveController final : public TickingMonitor {
+public:
+    explicit LiveController(MonitorEnvironment environment) : TickingMonitor(environment) {}
+
+    std::string description() const override { return "Real Time"; }
+
+private:
+    void tick() override { evaluation().confirmLasting(*this); }
+};
+
+/// Manual mode: one check from start() that stops itself once a correct or
+/// unknown posture has lasted longer than its threshold. A poor posture is
+/// confirmed on every tick and keeps the check going.
+class ManualController final : public TickingMonitor {
+public:
+    explicit ManualController(MonitorEnvironment environment) : TickingMonitor(environment) {}
+
+    std::string description() const override { return "Manual"; }
+
+private:
+    void tick() override;
 };
 
 }  // namespace spinewise

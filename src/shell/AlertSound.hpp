@@ -1,6 +1,20 @@
 #pragma once
 
+#include "foundation/ResourceBundle.hpp"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QByteArray>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace spinewise {
+
+class Preferences;
 
 /// A sound loaded into memory, played once per play(). Main thread only.
 class AlertSound {
@@ -14,6 +28,72 @@ protected:
     AlertSound() = default;
     AlertSound(const AlertSound&) = default;
     AlertSound& operator=(const AlertSound&) = default;
+};
+
+/// Makes the sound held in a file's contents; null when they are no sound it can decode.
+using SoundMaker = std::function<std::unique_ptr<AlertSound>(const QByteArray& contents)>;
+
+/// PCM samples and their format.
+struct WaveAudio {
+    QAudioFormat format;
+    QByteArray samples;
+};
+
+/// The samples of a WAVE file's contents (RIFF, PCM or float); nothing when
+/// the contents are not such a file or fail waveFileProblem's checks.
+std::optional<WaveAudio> decodeWave(const QByteArray& contents);
+
+/// Decoded samples played on the default audio output. Without an output
+/// device, or with one that cannot take the samples' format, play() does nothing.
+class QtAlertSound final : public AlertSound {
+public:
+    explicit QtAlertSound(WaveAudio audio);
+    ~QtAlertSound() override;
+    QtAlertSound(const QtAlertSound&) = delete;
+    QtAlertSound& operator=(const QtAlertSound&) = delete;
+
+    void play() override;
+    void stop() override;
+
+    /// Whether samples are being played (for tests).
+    bool isPlaying() const;
+
+private:
+    WaveAudio audio_;
+    QBuffer samples_;
+    std::unique_ptr<QAudioSink> sink_;
+};
+
+/// The program's SoundMaker: WAVE files, played with Qt Multimedia.
+std::unique_ptr<AlertSound> qtSoundFromContents(const QByteArray& contents);
+
+/// Chooses the alert sound: the file the user picked, else the program's own
+/// "Basso". The pick is kept as a bookmark in the user defaults; here a
+/// bookmark is the file's path in UTF-8 bytes. Problems with the picked file
+/// are logged and fall back to "Basso"; a missing or broken "Basso" is an
+/// installation fault that stops the program.
+class AlertSoundSource {
+public:
+    AlertSoundSource(const Preferences& preferences, const ResourceBundle& resources, SoundMaker makeSound);
+
+    /// soundFromBookmark(), or the default sound when that gives nothing.
+    std::unique_ptr<AlertSound> alertSound();
+
+    /// The picked file's sound, loaded from a copy of its contents; null
+    /// without a bookmark, and null after a logged line when the file is gone
+    /// ("Error resolving URL from bookmark: ") or holds no sound ("Could not
+    /// create sound from: ").
+    std::unique_ptr<AlertSound> soundFromBookmark();
+
+    /// "Basso".
+    std::unique_ptr<AlertSound> defaultSound();
+
+private:
+    std::unique_ptr<AlertSound> soundFromFile(const std::filesystem::path& location);
+
+    const Preferences& preferences_;
+    const ResourceBundle& resources_;
+    SoundMaker makeSound_;
 };
 
 }  // namespace spinewise

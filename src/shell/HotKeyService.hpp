@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/KeyShortcut.hpp"
-#include "shell/HotKeyRegistrar.hpp"
+#include "platform/HotKeyRegistrar.hpp"
 
 #include <functional>
 #include <optional>

@@ -3,7 +3,6 @@
 #include "foundation/Color.hpp"
 #include "foundation/Screen.hpp"
 #include "shell/AlertSound.hpp"
-#include "shell/AlertSoundSource.hpp"
 #include "shell/OverlayWindow.hpp"
 
 #include <functional>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "shell/StatusItemDatasource.hpp"
-
+#include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -9,6 +8,24 @@
 #include <memory>
 
 namespace spinewise {
+
+class StatusItem;
+
+/// Supplies the status item's menu and image. Main thread only.
+class StatusItemDatasource {
+public:
+    virtual ~StatusItemDatasource() = default;
+
+    /// A menu built at this moment, popped up by the item.
+    virtual std::unique_ptr<QMenu> menuForStatusItem(StatusItem& item) = 0;
+    /// The 22x22 image the item shows.
+    virtual QImage imageForStatusItem(StatusItem& item) = 0;
+
+protected:
+    StatusItemDatasource() = default;
+    StatusItemDatasource(const StatusItemDatasource&) = default;
+    StatusItemDatasource& operator=(const StatusItemDatasource&) = default;
+};
 
 /// The program's entry in the system tray: one 22x22 image, and on a click a
 /// menu built at that moment by the datasource. Whether the entry exists

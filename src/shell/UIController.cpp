@@ -25,7 +25,7 @@ constexpr int kPreferencesWindowHeight = 610;
 
 UIController::UIController(UIControllerEnvironment environment)
     : environment_(std::move(environment)),
-      sounds_(environment_.preferences, environment_.resources, *environment_.soundFactory),
+      sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
       images_(environment_.resources),
       alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.isWindowOpacityAvailable) {
     monitorController_ = environment_.makeMonitorController();

@@ -4,16 +4,13 @@
 #include "foundation/Queue.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
-#include "monitoring/DispatchTimer.hpp"
-#include "monitoring/MonitorController.hpp"
-#include "monitoring/MonitorControllerDelegate.hpp"
-#include "shell/AlertSoundFactory.hpp"
-#include "shell/AlertSoundSource.hpp"
+#include "foundation/DispatchTimer.hpp"
+#include "engine/MonitorController.hpp"
+#include "shell/AlertSound.hpp"
 #include "shell/ApplicationActions.hpp"
 #include "shell/PostureAlert.hpp"
 #include "shell/StatusImages.hpp"
 #include "shell/StatusItem.hpp"
-#include "shell/StatusItemDatasource.hpp"
 #include "shell/StatusMenuModel.hpp"
 #include "windows/PreferencesWindowControl.hpp"
 
@@ -52,7 +49,7 @@ struct UIControllerEnvironment {
     std::function<bool()> isSystemTrayAvailable;
     /// Whether the desktop blends windows by their opacity (the overlay's).
     std::function<bool()> isWindowOpacityAvailable;
-    std::shared_ptr<AlertSoundFactory> soundFactory;
+    SoundMaker makeSound;
     /// Holds the status images and the sound "Basso".
     const ResourceBundle& resources;
     /// The main thread's queue: the menu's one-second refresh runs there and its clock is "now".

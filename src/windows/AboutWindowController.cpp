@@ -1,7 +1,7 @@
 #include "windows/AboutWindowController.hpp"
 
 #include "foundation/InfoDictionary.hpp"
-#include "windows/HyperlinkLabel.hpp"
+#include "windows/HyperTextField.hpp"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,7 +50,7 @@ QWidget& AboutWindowController::window() {
     return *window_;
 }
 
-HyperlinkLabel& AboutWindowController::link() {
+HyperTextField& AboutWindowController::link() {
     window();
     return *link_;
 }
@@ -77,7 +77,7 @@ void AboutWindowController::windowDidLoad() {
     layout->addWidget(name);
     layout->addWidget(centredLabel(version_, window_.get()));
     layout->addWidget(centredLabel(copyright_, window_.get()));
-    link_ = new HyperlinkLabel(QStringLiteral("brightfold.com/spinewise"), window_.get());
+    link_ = new HyperTextField(QStringLiteral("brightfold.com/spinewise"), window_.get());
     link_->setHref(QStringLiteral("https://brightfold.com/spinewise"));
     layout->addWidget(link_);
     if (feedbackAction_) {

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace spinewise {
 
-class HyperlinkLabel;
+class HyperTextField;
 class InfoDictionary;
 
 /// The about window: the program's name, "Version <short version> (<source
@@ -45,7 +45,7 @@ public:
     void showWindow();
     /// The window, built (and centred on the screen) on first use.
     QWidget& window();
-    HyperlinkLabel& link();
+    HyperTextField& link();
 
 private:
     void windowDidLoad();
@@ -56,7 +56,7 @@ private:
     QString copyright_;
     std::function<void()> feedbackAction_;
     std::unique_ptr<QWidget> window_;
-    HyperlinkLabel* link_ = nullptr;
+    HyperTextField* link_ = nullptr;
 };
 
 }  // namespace spinewise

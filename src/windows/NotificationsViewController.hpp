@@ -3,7 +3,7 @@
 #include "settings/UserDefaults.hpp"
 #include "windows/PreferenceBindings.hpp"
 #include "windows/PreferencesViewController.hpp"
-#include "windows/ShortcutRecorderDelegate.hpp"
+#include "windows/ShortcutRecorder.hpp"
 
 #include <QPointer>
 

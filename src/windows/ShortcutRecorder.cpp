@@ -1,7 +1,6 @@
 #include "windows/ShortcutRecorder.hpp"
 
 #include "platform/ShortcutKeys.hpp"
-#include "windows/ShortcutRecorderDelegate.hpp"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

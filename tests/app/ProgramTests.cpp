@@ -3,10 +3,10 @@
 // process-wide program behind the shared accessors.
 #include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"
-#include "camera/ReplayFixtures.hpp"
+#include "support/ReplayFixtures.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 #include "settings/PreferencesFile.hpp"
-#include "settings/SettingsTestSupport.hpp"
+#include "support/SettingsTestSupport.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

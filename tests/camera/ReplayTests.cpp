@@ -2,8 +2,8 @@
 #include "camera/ReplayClip.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "camera/VideoDataOutput.hpp"
-#include "CameraTestSupport.hpp"
-#include "ReplayFixtures.hpp"
+#include "support/CameraTestSupport.hpp"
+#include "support/ReplayFixtures.hpp"
 #include "foundation/SerialQueue.hpp"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "camera/DriverCaptureBackend.hpp"
 #include "camera/V4l2DeviceTree.hpp"
 #include "camera/V4l2Driver.hpp"
-#include "CameraTestSupport.hpp"
+#include "support/CameraTestSupport.hpp"
 
 #include <linux/videodev2.h>
 

@@ -1,6 +1,6 @@
 #include "camera/BgrFrame.hpp"
 #include "camera/VideoDataOutput.hpp"
-#include "CameraTestSupport.hpp"
+#include "support/CameraTestSupport.hpp"
 #include "foundation/SerialQueue.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 

@@ -1,7 +1,7 @@
 // The frame path on real threads, for the thread sanitizer: the camera's own
 // frame queue, the real throttle with its background delay, and a run-loop
 // main queue. Frames come from a scripted back end one at a time.
-#include "EngineTestSupport.hpp"
+#include "support/EngineTestSupport.hpp"
 
 #include "foundation/BackgroundQueue.hpp"
 #include "foundation/RunLoopQueue.hpp"
@@ -47,12 +47,7 @@ TEST(FramePathOnRealThreads, EachFrameIsClassifiedOnTheMainThreadAThrottlePeriod
         for (std::size_t frame = 0; frame < kFrames && allClassified; ++frame) {
             faces->set(frame % 2 == 0 ? kSlumpedFace : kUprightFace);
             backend.capture(cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(128)));
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (transcript.linesWith("posture ").size() <= frame) {
-                if (std::chrono::steady_clock::now() > deadline) allClassified = false;
-                if (!allClassified) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            allClassified = eventually([&] { return transcript.linesWith("posture ").size() > frame; }, 10);
         }
         main.async([&] {
             controller->stop();

@@ -1,7 +1,7 @@
 // The monitor controller on virtual time: the mode from the setting, start
 // and stop, the two postures and the history, screens and camera sessions,
 // and frames that arrive too late.
-#include "EngineTestSupport.hpp"
+#include "support/EngineTestSupport.hpp"
 
 #include <limits>
 #include <utility>

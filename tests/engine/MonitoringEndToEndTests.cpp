@@ -1,7 +1,7 @@
 // The whole engine in real time: the monitor controller in live mode, the
 // camera replaying a clip made from a real photograph, the real queues and
 // the BlazeFace detector. The only test of the engine that waits for real.
-#include "../settings/SettingsTestSupport.hpp"
+#include "support/SettingsTestSupport.hpp"
 
 #include "camera/Camera.hpp"
 #include "camera/DriverCaptureBackend.hpp"
@@ -10,7 +10,7 @@
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/OperationQueue.hpp"
 #include "foundation/RunLoopQueue.hpp"
-#include "monitoring/MonitorController.hpp"
+#include "engine/MonitorController.hpp"
 #include "settings/Preferences.hpp"
 #include "support/TestPreferences.hpp"
 

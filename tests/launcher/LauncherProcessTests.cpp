@@ -1,6 +1,6 @@
 // The launcher program itself, copied into a temporary prefix beside a fake
 // main program.
-#include "platform/SingleInstanceLock.hpp"
+#include "platform/posix/SingleInstanceLock.hpp"
 #include "support/CommonTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ namespace spinewise {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::eventually;
 using testing::readFile;
 using testing::TemporaryDirectory;
 
@@ -49,12 +50,8 @@ Finished run(const fs::path& program, const fs::path& standardErrorFile) {
 
 /// Polls for a file in real time: the started program runs on its own.
 std::optional<std::string> eventuallyRead(const fs::path& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (fs::exists(path)) return readFile(path);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::nullopt;
+    if (!eventually([&] { return fs::exists(path); }, 10)) return std::nullopt;
+    return readFile(path);
 }
 
 /// A prefix holding the launcher at libexec/spinewise/spinewise-launcher and,

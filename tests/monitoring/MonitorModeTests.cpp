@@ -1,9 +1,8 @@
 // The contract all three modes share: the one-second posture test, the
 // strict thresholds, and start/stop with the delegate's watching calls.
-#include "MonitorTestSupport.hpp"
+#include "support/MonitorTestSupport.hpp"
 
-#include "monitoring/LiveController.hpp"
-#include "monitoring/ManualController.hpp"
+#include "monitoring/TickingMonitor.hpp"
 #include "monitoring/ScheduleController.hpp"
 
 #include <type_traits>
@@ -48,7 +47,7 @@ TYPED_TEST(MonitorModeTest, PostureIsConfirmedOnlyOnceItHasLastedStrictlyLongerT
         SCOPED_TRACE(std::string(toString(state)));
         ((*this->preferences).*setThreshold)(threshold);
         const TimeInterval began = this->main.clock().now();
-        this->transcript.lines.clear();
+        this->transcript.clear();
         auto mode = this->makeAttachedMode();
         this->setPosture(state, began);
         mode->start();
@@ -84,7 +83,7 @@ TYPED_TEST(MonitorModeTest, PoorPostureIsConfirmedOnEveryTickAndNeverEndsTheWatc
 
     Lines expected{"0 start"};
     for (int second = 3; second <= 30; ++second) expected.push_back(decimal(second) + " confirm poor");
-    EXPECT_EQ(this->transcript.lines, expected);
+    EXPECT_EQ(this->transcript.lines(), expected);
     EXPECT_EQ(this->datasource->askTimes.size(), 30u);
 }
 
@@ -114,7 +113,7 @@ TYPED_TEST(MonitorModeTest, MissingDatasourceOrPostureMakesTicksSilent) {
     this->main.advance(20);
     EXPECT_EQ(this->datasource->askTimes.size(), 20u);
 
-    EXPECT_EQ(this->transcript.lines, (Lines{"0 start", "20 stop", "20 start"}));
+    EXPECT_EQ(this->transcript.lines(), (Lines{"0 start", "20 stop", "20 start"}));
 }
 
 TYPED_TEST(MonitorModeTest, WithoutDelegateTheTicksGoOnButReportNothing) {
@@ -126,7 +125,7 @@ TYPED_TEST(MonitorModeTest, WithoutDelegateTheTicksGoOnButReportNothing) {
     mode->stop();
 
     EXPECT_EQ(this->datasource->askTimes.size(), 10u);
-    EXPECT_TRUE(this->transcript.lines.empty());
+    EXPECT_TRUE(this->transcript.lines().empty());
 }
 
 TYPED_TEST(MonitorModeTest, StopTellsTheDelegateEveryTimeEvenWhenNothingRuns) {
@@ -134,7 +133,7 @@ TYPED_TEST(MonitorModeTest, StopTellsTheDelegateEveryTimeEvenWhenNothingRuns) {
     mode->stop();
     mode->stop();
     this->main.advance(5);
-    EXPECT_EQ(this->transcript.lines, (Lines{"0 stop", "0 stop"}));
+    EXPECT_EQ(this->transcript.lines(), (Lines{"0 stop", "0 stop"}));
 }
 
 TYPED_TEST(MonitorModeTest, RestartAfterStopTicksAgainOneSecondAfterTheNewStart) {
@@ -147,7 +146,7 @@ TYPED_TEST(MonitorModeTest, RestartAfterStopTicksAgainOneSecondAfterTheNewStart)
     mode->start();
     this->main.advance(2);
 
-    EXPECT_EQ(this->transcript.lines,
+    EXPECT_EQ(this->transcript.lines(),
               (Lines{"0 start", "3 confirm poor", "3.5 stop", "13.5 start", "14.5 confirm poor", "15.5 confirm poor"}));
 }
 
@@ -159,7 +158,7 @@ TYPED_TEST(MonitorModeTest, StartWhileRunningKeepsOneTickASecond) {
     mode->start();
     this->main.advance(3);
 
-    EXPECT_EQ(this->transcript.lines, (Lines{"0 start", "0.5 start", "2.5 confirm poor", "3.5 confirm poor"}));
+    EXPECT_EQ(this->transcript.lines(), (Lines{"0 start", "0.5 start", "2.5 confirm poor", "3.5 confirm poor"}));
 }
 
 TEST_F(MonitorTest, EachModeDescribesItself) {

@@ -1,6 +1,6 @@
 // Scheduled mode: bursts that end on a lasting correct or unknown posture,
 // standbys of whole minutes, stopping in either step, and the full cycle.
-#include "MonitorTestSupport.hpp"
+#include "support/MonitorTestSupport.hpp"
 
 #include "foundation/SerialQueue.hpp"
 #include "monitoring/ScheduleController.hpp"
@@ -45,7 +45,7 @@ TEST_P(BurstEndingTest, ConfirmsThenWritesTheLineThenStopsWatchingAndTicksNoMore
     main.advance(endsAt + 59.5);  // the standby's minute has not run out yet
 
     const auto at = decimal(endsAt) + " ";
-    EXPECT_EQ(transcript.lines,
+    EXPECT_EQ(transcript.lines(),
               (Lines{"0 start", at + "confirm " + std::string(toString(state)), at + "log " + line, at + "stop"}));
     EXPECT_EQ(datasource->askTimes.back(), endsAt);
 }
@@ -64,12 +64,12 @@ TEST_F(ScheduleControllerTest, StandbyLastsTheIntervalTruncatedToWholeMinutes) {
         controller.start();
         runCorrectBurst();
         const TimeInterval standbyBegan = main.clock().now();
-        transcript.lines.clear();
+        transcript.clear();
 
         main.advance(wait - 0.5);
-        EXPECT_TRUE(transcript.lines.empty());
+        EXPECT_TRUE(transcript.lines().empty());
         main.advance(0.5);
-        EXPECT_EQ(transcript.lines, Lines{decimal(standbyBegan + wait) + " start"});
+        EXPECT_EQ(transcript.lines(), Lines{decimal(standbyBegan + wait) + " start"});
         controller.stop();
     }
 }
@@ -105,7 +105,7 @@ TEST_F(ScheduleControllerTest, StopDuringABurstEndsItsConfirmationsAndItsTicks) 
     setPosture(State::correct, 0);  // would end the burst, were it still ticking
     main.advance(600);
 
-    EXPECT_EQ(transcript.lines, (Lines{"0 start", "3 confirm poor", "4 confirm poor", "4.5 stop"}));
+    EXPECT_EQ(transcript.lines(), (Lines{"0 start", "3 confirm poor", "4 confirm poor", "4.5 stop"}));
     EXPECT_EQ(datasource->askTimes.back(), 4);
     EXPECT_EQ(main.pendingTaskCount(), 0u);
 }
@@ -116,7 +116,7 @@ TEST_F(ScheduleControllerTest, StopBeforeTheBurstBeganLeavesNothingBehind) {
     controller.stop();
     main.advance(600);
 
-    EXPECT_EQ(transcript.lines, (Lines{"0 start", "0 stop"}));
+    EXPECT_EQ(transcript.lines(), (Lines{"0 start", "0 stop"}));
     EXPECT_TRUE(datasource->askTimes.empty());
     EXPECT_EQ(main.pendingTaskCount(), 0u);
 }
@@ -137,7 +137,7 @@ TEST_F(ScheduleControllerTest, CycleOfSeveralMinutesWatchesDuringBurstsOnly) {
     controller.stop();
     main.advance(300);
 
-    EXPECT_EQ(transcript.lines, (Lines{
+    EXPECT_EQ(transcript.lines(), (Lines{
                                     "0 start",
                                     "3 confirm poor",
                                     "4 confirm poor",
@@ -182,7 +182,7 @@ TEST_F(ScheduleControllerTest, DatasourceAndDelegateSetDuringABurstServeFromTheN
     main.advance(66);
 
     EXPECT_EQ(transcript.linesWith("confirm"), Lines{"6 confirm correct"});
-    EXPECT_EQ(otherTranscript.lines, (Lines{"6 stop", "66 start", "72 confirm correct", "72 stop"}));
+    EXPECT_EQ(otherTranscript.lines(), (Lines{"6 stop", "66 start", "72 confirm correct", "72 stop"}));
     EXPECT_EQ(otherDatasource->askTimes.front(), 67);
 }
 
@@ -207,7 +207,7 @@ TEST_F(ScheduleControllerTest, StepsStartedOnAQueueOfTheirOwnRunTheSameCycle) {
     stepsStarted();
     main.advance(120);
 
-    EXPECT_EQ(transcript.lines, (Lines{
+    EXPECT_EQ(transcript.lines(), (Lines{
                                     "0 start",
                                     "6 confirm correct",
                                     "6 log Stop monitoring due to correct posture. 6.0s",

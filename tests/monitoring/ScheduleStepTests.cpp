@@ -1,6 +1,6 @@
 // The scheduled mode's steps on their own: a burst held outside any queue,
 // and a standby on an operation queue of the main queue.
-#include "MonitorTestSupport.hpp"
+#include "support/MonitorTestSupport.hpp"
 
 #include "foundation/OperationQueue.hpp"
 #include "monitoring/Monitoring.hpp"
@@ -34,7 +34,7 @@ TEST_F(ScheduleStepTest, FinishedBurstTicksNoMore) {
     burst->start();
     main.advance(20);
 
-    EXPECT_EQ(transcript.lines, (Lines{"0 isExecuting=1", "6 confirm correct",
+    EXPECT_EQ(transcript.lines(), (Lines{"0 isExecuting=1", "6 confirm correct",
                                        "6 log Stop monitoring due to correct posture. 6.0s", "6 isExecuting=0",
                                        "6 isFinished=1"}));
     EXPECT_EQ(datasource->askTimes.back(), 6);
@@ -48,7 +48,7 @@ TEST_F(ScheduleStepTest, BurstStoppedAsAMonitorHoldsItsTicksBackWithoutFinishing
     burst->stop();
     main.advance(10);
 
-    EXPECT_EQ(transcript.lines, Lines{"3 confirm poor"});
+    EXPECT_EQ(transcript.lines(), Lines{"3 confirm poor"});
     EXPECT_TRUE(burst->isExecuting());
     EXPECT_FALSE(burst->isFinished());
 }
@@ -62,7 +62,7 @@ TEST_F(ScheduleStepTest, StandbyFinishesWhenItsWaitRunsOutEvenIfCancelledMeanwhi
     standby->cancel();
     main.advance(30);
 
-    EXPECT_EQ(transcript.lines, (Lines{"0 isExecuting=1", "60 isExecuting=0", "60 isFinished=1"}));
+    EXPECT_EQ(transcript.lines(), (Lines{"0 isExecuting=1", "60 isExecuting=0", "60 isFinished=1"}));
     EXPECT_EQ(steps.operationCount(), 0u);
 }
 

@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.hpp"
+#include "support/SettingsTestSupport.hpp"
 
 #include "foundation/KeyedArchive.hpp"
 #include "settings/LoadingMark.hpp"
@@ -54,7 +54,7 @@ protected:
 
     TemporaryDirectory home;
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
-    FixedClock clock{kTestNow};
+    VirtualClock clock{kTestNow};
     LogRecorder log;
 };
 

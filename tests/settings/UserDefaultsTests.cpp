@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.hpp"
+#include "support/SettingsTestSupport.hpp"
 
 #include "settings/Base64.hpp"
 #include "settings/BoundedJson.hpp"

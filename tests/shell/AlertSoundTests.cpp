@@ -1,12 +1,10 @@
 // The alert sound: which file plays (the user's pick or "Basso"), what is
 // logged when the pick cannot be used, WAVE decoding and quiet playback.
-#include "ShellTestSupport.hpp"
+#include "support/ShellTestSupport.hpp"
 
 #include "settings/DefaultSound.hpp"
 #include "settings/Preferences.hpp"
-#include "shell/AlertSoundSource.hpp"
-#include "shell/QtAlertSound.hpp"
-#include "shell/QtAlertSoundFactory.hpp"
+#include "shell/AlertSound.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
 
@@ -49,14 +47,14 @@ protected:
     LogRecorder log;
     NotificationCenter notifications;
     Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, clock, notifications)};
-    RecordingSoundFactory factory;
-    AlertSoundSource source{preferences, resources, factory};
+    RecordingSounds sounds;
+    AlertSoundSource source{preferences, resources, sounds.maker()};
 };
 
 TEST_F(AlertSoundSourceTest, WithoutAPickItIsBasso) {
     log.clear();
     EXPECT_NE(source.alertSound(), nullptr);
-    EXPECT_THAT(*factory.events, ElementsAre(loadBasso));
+    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso));
     EXPECT_THAT(log.lines(), IsEmpty());
 }
 
@@ -69,7 +67,7 @@ TEST_F(AlertSoundSourceTest, APickedWaveFileIsLoadedFromACopyOfItsContents) {
     std::filesystem::remove(userFile("Ping.wav"));
     sound->play();
 
-    EXPECT_THAT(*factory.events, ElementsAre("load 244 bytes", "play 244 bytes"));
+    EXPECT_THAT(*sounds.events, ElementsAre("load 244 bytes", "play 244 bytes"));
     EXPECT_THAT(log.lines(), IsEmpty());
 }
 
@@ -96,11 +94,11 @@ TEST_F(AlertSoundSourceTest, APickThatCannotBeUsedIsLoggedAndBassoPlays) {
         SCOPED_TRACE(bookmark);
         pick(bookmark);
         log.clear();
-        factory.events->clear();
+        sounds.events->clear();
 
         EXPECT_NE(source.alertSound(), nullptr);
         EXPECT_THAT(log.lines(), ElementsAre(line));
-        EXPECT_THAT(*factory.events, ElementsAre(loadBasso));
+        EXPECT_THAT(*sounds.events, ElementsAre(loadBasso));
     }
 }
 
@@ -113,8 +111,7 @@ TEST(AlertSoundSourceDeathTest, AMissingBassoStopsTheProgram) {
     Preferences preferences(
         preferencesEnvironmentIn(home.path(), std::make_shared<RecordingAlerts>(), screen, real, clock, notifications));
     const ResourceBundle empty(home.path());
-    RecordingSoundFactory factory;
-    AlertSoundSource source(preferences, empty, factory);
+    AlertSoundSource source(preferences, empty, RecordingSounds().maker());
     EXPECT_DEATH(source.alertSound(), "Fatal error: Missing resource: .*sounds/Basso.wav");
 }
 
@@ -139,14 +136,13 @@ TEST(WaveAudioTest, GivesNothingForOtherContents) {
 }
 
 TEST(QtAlertSoundTest, PlaysQuietlyWhereThereIsNoAudioDevice) {
-    QtAlertSoundFactory factory;
-    auto sound = factory.soundFromContents(bassoContents());
+    auto sound = qtSoundFromContents(bassoContents());
     ASSERT_NE(sound, nullptr);
     sound->play();
     sound->play();
     sound->stop();
     EXPECT_FALSE(dynamic_cast<QtAlertSound&>(*sound).isPlaying());
-    EXPECT_EQ(factory.soundFromContents("not a sound"), nullptr);
+    EXPECT_EQ(qtSoundFromContents("not a sound"), nullptr);
 }
 
 }  // namespace

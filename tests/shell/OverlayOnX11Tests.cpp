@@ -3,7 +3,7 @@
 // becomes the active window; window opacity is known to work only while a
 // compositing manager runs.
 #include "shell/OverlayWindow.hpp"
-#include "shell/WindowCompositing.hpp"
+#include "platform/x11/WindowCompositing.hpp"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 // scripted camera, a fake preferences window and recorded sounds: the
 // settings it follows, the alert, the status image and menu, the
 // preferences window and the menu actions.
-#include "ShellTestSupport.hpp"
+#include "support/ShellTestSupport.hpp"
 
-#include "../engine/EngineTestSupport.hpp"
+#include "support/EngineTestSupport.hpp"
 
 #include "settings/Presets.hpp"
 #include "shell/StatusImages.hpp"
@@ -47,7 +47,7 @@ protected:
             .isAlternateKeyHeld = [this] { return altHeld; },
             .isSystemTrayAvailable = [] { return true; },
             .isWindowOpacityAvailable = [] { return true; },
-            .soundFactory = sounds,
+            .makeSound = sounds.maker(),
             .resources = resources,
             .mainQueue = main,
             .timeZone = QTimeZone::utc(),
@@ -82,7 +82,7 @@ protected:
     std::shared_ptr<FakePreferencesWindow> preferencesWindow = std::make_shared<FakePreferencesWindow>();
     bool frontmost = false;
     bool altHeld = false;
-    std::shared_ptr<RecordingSoundFactory> sounds = std::make_shared<RecordingSoundFactory>();
+    RecordingSounds sounds;
     StatusImages images{resources};
     std::unique_ptr<UIController> ui;
 };
@@ -151,19 +151,19 @@ TEST_F(UIControllerTest, AConfirmedPoorPostureRaisesTheAlertOnceAndAnyOtherLower
     const auto& overlay = ui->alert().window();
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_EQ(overlay.geometry(), QRect(0, 0, 1440, 900));
-    EXPECT_THAT(*sounds->events, ElementsAre(loadBasso(), playBasso()));
+    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso()));
 
     ui->monitorControllerDidChangeDelayedPosture(*controller, Posture{.state = State::poor});
-    EXPECT_THAT(*sounds->events, ElementsAre(loadBasso(), playBasso())) << "no second sound while the alert is up";
+    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso())) << "no second sound while the alert is up";
 
     controller->setDelayedPosture(Posture{.state = State::unknown});
     EXPECT_FALSE(overlay.isVisible());
-    EXPECT_THAT(*sounds->events, ElementsAre(loadBasso(), playBasso(), stopBasso()));
+    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso(), stopBasso()));
 
     controller->setDelayedPosture(Posture{.state = State::poor});
     controller->setDelayedPosture(std::nullopt);
     EXPECT_FALSE(overlay.isVisible());
-    EXPECT_EQ(sounds->events->size(), 6U) << "raised with a fresh sound, lowered by the clearing";
+    EXPECT_EQ(sounds.events->size(), 6U) << "raised with a fresh sound, lowered by the clearing";
 }
 
 TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {
@@ -171,7 +171,7 @@ TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {
     makeUI();
     controller->setDelayedPosture(Posture{.state = State::poor});
     EXPECT_TRUE(ui->alert().window().isVisible());
-    EXPECT_THAT(*sounds->events, IsEmpty());
+    EXPECT_THAT(*sounds.events, IsEmpty());
 }
 
 TEST_F(UIControllerTest, TheStatusImageShowsThePostureWhileTheCameraWatches) {

@@ -5,9 +5,11 @@
 #include "foundation/Log.hpp"
 #include "foundation/Screen.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace spinewise::testing {
@@ -66,6 +69,16 @@ public:
     void presentAlert(std::string_view text) override { texts.emplace_back(text); }
     std::vector<std::string> texts;
 };
+
+/// Polls `condition` for up to `seconds` of real time.
+inline bool eventually(const std::function<bool()>& condition, double seconds = 5) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 /// Collects the diagnostic lines written, from any thread, while it lives.
 class LogRecorder {

@@ -1,6 +1,6 @@
 #include "foundation/InfoDictionary.hpp"
 #include "windows/AboutWindowController.hpp"
-#include "windows/HyperlinkLabel.hpp"
+#include "windows/HyperTextField.hpp"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -92,7 +92,7 @@ TEST(AboutWindowControllerTest, TheFeedbackButtonAppearsWithItsActionAndRunsIt) 
 
 TEST(HyperlinkLabelTest, AClickOpensAWellFormedAddressOnly) {
     OpenedLinks opened;
-    HyperlinkLabel link("brightfold.com");
+    HyperTextField link("brightfold.com");
     for (const char* address : {"", "not a link", "https://brightfold.com/spinewise"}) {
         link.setHref(address);
         QTest::mouseClick(&link, Qt::LeftButton);

@@ -1,7 +1,7 @@
 #include "foundation/Clock.hpp"
 #include "windows/HistoryRows.hpp"
 #include "windows/HistoryWindowController.hpp"
-#include "WindowsTestSupport.hpp"
+#include "support/WindowsTestSupport.hpp"
 
 #include <QAction>
 #include <QDateTime>

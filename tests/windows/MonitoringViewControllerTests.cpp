@@ -1,5 +1,5 @@
 #include "windows/MonitoringViewController.hpp"
-#include "WindowsTestSupport.hpp"
+#include "support/WindowsTestSupport.hpp"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

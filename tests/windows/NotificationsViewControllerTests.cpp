@@ -1,7 +1,7 @@
 #include "settings/KeyShortcut.hpp"
 #include "windows/NotificationsViewController.hpp"
 #include "windows/ShortcutRecorder.hpp"
-#include "WindowsTestSupport.hpp"
+#include "support/WindowsTestSupport.hpp"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -3,7 +3,6 @@
 #include "platform/ShortcutKeys.hpp"
 #include "settings/KeyShortcut.hpp"
 #include "windows/ShortcutRecorder.hpp"
-#include "windows/ShortcutRecorderDelegate.hpp"
 
 #include <QKeyEvent>
 #include <QPushButton>

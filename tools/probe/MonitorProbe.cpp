@@ -1,6 +1,6 @@
-#include "MonitorProbe.hpp"
+#include "probe/MonitorProbe.hpp"
 
-#include "StopSignals.hpp"
+#include "probe/StopSignals.hpp"
 
 #include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProbeOptions.hpp"
+#include "probe/ProbeOptions.hpp"
 
 namespace spinewise {
 

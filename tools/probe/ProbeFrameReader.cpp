@@ -1,4 +1,4 @@
-#include "ProbeFrameReader.hpp"
+#include "probe/ProbeFrameReader.hpp"
 
 #include <opencv2/imgcodecs.hpp>
 

@@ -1,4 +1,4 @@
-#include "ProbeOptions.hpp"
+#include "probe/ProbeOptions.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "foundation/Clock.hpp"
 #include "foundation/Geometry.hpp"
 #include "monitoring/MonitorMode.hpp"
-#include "posture/FaceDetectorFactory.hpp"
+#include "detection/FaceDetectorFactory.hpp"
 
 #include <optional>
 #include <span>

@@ -1,4 +1,4 @@
-#include "ProbeRecord.hpp"
+#include "probe/ProbeRecord.hpp"
 
 #include <nlohmann/json.hpp>
 

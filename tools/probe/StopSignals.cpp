@@ -1,4 +1,4 @@
-#include "StopSignals.hpp"
+#include "probe/StopSignals.hpp"
 
 #include <pthread.h>
 

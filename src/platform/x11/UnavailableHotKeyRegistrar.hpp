@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/HotKeyRegistrar.hpp"
+#include "platform/HotKeyRegistrar.hpp"
 
 namespace spinewise {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/DoubleTapDetector.hpp"
 #include "platform/x11/X11ModifierKeys.hpp"
-#include "shell/HotKeyRegistrar.hpp"
+#include "platform/HotKeyRegistrar.hpp"
 
 #include <QObject>
 #include <QSocketNotifier>

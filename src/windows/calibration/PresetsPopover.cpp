@@ -9,7 +9,7 @@ namespace spinewise {
 
 PresetsPopover::PresetsPopover(Presets& store, Preferences& preferences, QWidget* parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint),
-      editor_(store, preferences),
+      controller_(store, preferences),
       list_(new QListWidget(this)),
       saveButton_(new QPushButton(tr("Save"), this)),
       applyButton_(new QPushButton(tr("Apply"), this)),
@@ -26,12 +26,12 @@ PresetsPopover::PresetsPopover(Presets& store, Preferences& preferences, QWidget
     layout->addLayout(buttons);
 
     connect(saveButton_, &QPushButton::clicked, this, [this] {
-        editor_.saveCurrentEyeLevel();
+        controller_.saveCurrentEyeLevel();
         refreshList();
     });
-    connect(applyButton_, &QPushButton::clicked, this, [this] { editor_.apply(selectedRows()); });
+    connect(applyButton_, &QPushButton::clicked, this, [this] { controller_.apply(selectedRows()); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] {
-        editor_.remove(selectedRows());
+        controller_.remove(selectedRows());
         refreshList();
     });
 }
@@ -45,7 +45,7 @@ void PresetsPopover::showAbove(const QWidget& anchor) {
 }
 
 void PresetsPopover::showEvent(QShowEvent* event) {
-    editor_.reload();
+    controller_.reload();
     refreshList();
     QFrame::showEvent(event);
 }
@@ -59,7 +59,7 @@ std::vector<std::size_t> PresetsPopover::selectedRows() const {
 
 void PresetsPopover::refreshList() {
     list_->clear();
-    for (const auto& preset : editor_.presets()) list_->addItem(QString::fromStdString(preset->title()));
+    for (const auto& preset : controller_.presets()) list_->addItem(QString::fromStdString(preset->title()));
 }
 
 }  // namespace spinewise

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/calibration/PresetsEditor.hpp"
+#include "windows/calibration/PresetsViewController.hpp"
 
 #include <QFrame>
 
@@ -35,7 +35,7 @@ private:
     std::vector<std::size_t> selectedRows() const;
     void refreshList();
 
-    PresetsEditor editor_;
+    PresetsViewController controller_;
     QListWidget* list_;
     QPushButton* saveButton_;
     QPushButton* applyButton_;

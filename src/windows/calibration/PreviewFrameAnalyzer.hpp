@@ -1,9 +1,9 @@
 #pragma once
 
-#include "camera/CameraDelegate.hpp"
+#include "camera/Camera.hpp"
 #include "foundation/Geometry.hpp"
 #include "foundation/Queue.hpp"
-#include "posture/Detector.hpp"
+#include "detection/Detector.hpp"
 
 #include <QImage>
 

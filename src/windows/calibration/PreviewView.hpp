@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Geometry.hpp"
-#include "windows/calibration/HudOverlay.hpp"
+#include "windows/calibration/HUDLayer.hpp"
 #include "windows/calibration/MonochromeFilter.hpp"
 
 #include <QImage>
@@ -29,7 +29,7 @@ public:
     /// The face in the view's coordinates (origin bottom left, y up).
     void setDetectedFace(std::optional<DetectedFace> face);
     void setNoFaceTextVisible(bool visible);
-    const HudOverlay& hud() const { return hud_; }
+    const HUDLayer& hud() const { return hud_; }
 
     /// The view's size: the target on which the picture is fitted.
     Size targetSize() const;
@@ -51,7 +51,7 @@ private:
     QImage picture_;
     std::optional<MonochromeFilter> filter_;
     double eyeLevel_ = 0.5;
-    HudOverlay hud_;
+    HUDLayer hud_;
 };
 
 }  // namespace spinewise

@@ -2,9 +2,9 @@
 
 #include "foundation/Queue.hpp"
 #include "foundation/ObserverRegistry.hpp"
-#include "monitoring/DispatchTimer.hpp"
+#include "foundation/DispatchTimer.hpp"
 #include "platform/LoginItem.hpp"
-#include "posture/Detector.hpp"
+#include "detection/Detector.hpp"
 #include "windows/PreferencesViewController.hpp"
 #include "windows/calibration/MonochromeFilter.hpp"
 #include "windows/calibration/PreviewPosture.hpp"

@@ -35,7 +35,7 @@ TEST(PresetTitleTest, RoundsTheLevelInPercentToAWholeNumberHalvesToEven) {
         {0.5, "50% baseline"},   {0.505, "50% baseline"}, {0.515, "52% baseline"}, {0.125, "12% baseline"},
         {0.375, "38% baseline"}, {0.004, "0% baseline"},  {0.995, "100% baseline"}, {0.4567, "46% baseline"},
     };
-    for (const auto& [level, title] : cases) EXPECT_EQ(PresetsEditor::titleFor(level), title) << level;
+    for (const auto& [level, title] : cases) EXPECT_EQ(PresetsViewController::titleFor(level), title) << level;
 }
 
 /// The popover over settings and presets kept under a test home; the store

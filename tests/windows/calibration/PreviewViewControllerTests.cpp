@@ -3,8 +3,8 @@
 // photograph), settings, presets and login item under a test home.
 #include "windows/calibration/PreviewViewController.hpp"
 
-#include "CalibrationTestSupport.hpp"
-#include "engine/EngineTestSupport.hpp"
+#include "support/CalibrationTestSupport.hpp"
+#include "support/EngineTestSupport.hpp"
 #include "windows/calibration/CameraChooser.hpp"
 #include "windows/calibration/PresetsPopover.hpp"
 #include "windows/calibration/PreviewFrameAnalyzer.hpp"
@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <gmock/gmock.h>
 
 #include <atomic>
 #include <chrono>
@@ -57,11 +59,8 @@ protected:
         faces->set(face);
         const auto pending = main.pendingTaskCount();
         backend->capture(std::move(frame));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (main.pendingTaskCount() == pending) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the frame never reached the main queue";
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(eventually([&] { return main.pendingTaskCount() != pending; }, 20))
+            << "the frame never reached the main queue";
         main.runPending();
     }
 
@@ -318,21 +317,10 @@ TEST_F(CalibrationTabTest, ThePresetsPopupClosesWhenTheTabDisappears) {
     EXPECT_EQ(tab->presetsButton().text(), "Presets...");
 }
 
-/// Counts the frames it is shown.
-class CountingFaceDetector final : public FaceDetector {
-public:
-    std::vector<FaceFeature> features(const cv::Mat&) override {
-        ++calls;
-        return {};
-    }
-    std::atomic<int> calls = 0;
-};
-
 TEST_F(CalibrationTabTest, TheAnalyzerDropsFramesWhileItsLastResultWaitsForTheMainThread) {
-    auto counting = std::make_unique<CountingFaceDetector>();
-    auto& detector = *counting;
+    const auto script = std::make_shared<FaceScript>();
     int shown = 0;
-    const auto analyzer = PreviewFrameAnalyzer::make(Detector(std::move(counting)), main, [&](AnalyzedFrame frame) {
+    const auto analyzer = PreviewFrameAnalyzer::make(Detector(std::make_unique<ScriptedFaceDetector>(script)), main, [&](AnalyzedFrame frame) {
         ++shown;
         EXPECT_EQ(frame.imageSize, (Size{160, 120}));
         EXPECT_EQ(frame.picture.size(), QSize(160, 120));
@@ -341,14 +329,14 @@ TEST_F(CalibrationTabTest, TheAnalyzerDropsFramesWhileItsLastResultWaitsForTheMa
 
     analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
     analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
-    EXPECT_EQ(detector.calls, 1);
+    EXPECT_EQ(script->frameCount(), 1);
     main.runPending();
     EXPECT_EQ(shown, 1);
 
     analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
     analyzer->detach();
     main.runPending();
-    EXPECT_EQ(detector.calls, 2);
+    EXPECT_EQ(script->frameCount(), 2);
     EXPECT_EQ(shown, 1) << "a result that arrives after detach is dropped";
 }
 

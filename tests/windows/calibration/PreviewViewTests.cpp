@@ -1,6 +1,6 @@
 #include "windows/calibration/PreviewView.hpp"
 
-#include "CalibrationTestSupport.hpp"
+#include "support/CalibrationTestSupport.hpp"
 
 #include <QPainter>
 #include <QSignalSpy>
