@@ -8,6 +8,8 @@
 #include "foundation/ResourceBundle.hpp"
 #include "settings/InMemorySettingsStore.hpp"
 #include "settings/PreferencesFile.hpp"
+#include "settings/SettingsAutosave.hpp"
+#include "settings/SettingsWriter.hpp"
 
 namespace spinewise {
 namespace {
@@ -56,13 +58,17 @@ std::unique_ptr<SettingsStore> Program::makeSettingsStore() const {
 
 Preferences& Program::preferences() {
     if (!preferences_) {
+        auto writer = std::make_unique<SettingsWriter>(makeSettingsStore(), settingsSaveQueue_);
+        auto& backgroundWriter = *writer;
         preferences_ = std::make_unique<Preferences>(PreferencesEnvironment{
-            .store = makeSettingsStore(),
+            .store = std::move(writer),
             .userDefaults = userDefaults(),
             .mainScreen = mainScreen(),
             .resources = ResourceBundle::main(),
             .notifications = notifications_,
         });
+        settingsAutosave_ =
+            std::make_unique<SettingsAutosave>(*preferences_, backgroundWriter, mainQueue(), notifications_);
     }
     return *preferences_;
 }

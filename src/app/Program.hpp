@@ -13,6 +13,7 @@
 #include "settings/ApplicationDirectory.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/Presets.hpp"
+#include "settings/SettingsAutosave.hpp"
 #include "settings/UserDefaults.hpp"
 #include "settings/XdgBaseDirectories.hpp"
 
@@ -24,8 +25,9 @@ namespace spinewise {
 
 /// How the program keeps its settings between runs.
 enum class SettingsKeeping {
-    /// In the user's settings file: loaded at first use, written by save(); a
-    /// file that cannot be used is kept aside.
+    /// In the user's settings file: loaded at first use, written in the
+    /// background after changes and by save(); a file that cannot be used is
+    /// kept aside.
     userFile,
     /// In memory, starting from the user's settings file, which is never
     /// renamed nor written.
@@ -52,8 +54,10 @@ struct ProgramParts {
 /// The program's core, assembled once: it owns the settings, the presets,
 /// the camera, the queues and notification centres beside the main queue,
 /// and makes the monitor controller over them. The settings, the presets and
-/// the camera are made at first use, on the main thread. What the program
-/// makes must not outlive it. Main thread only.
+/// the camera are made at first use, on the main thread. The settings are
+/// saved a few seconds after a change and after each history entry
+/// (SettingsAutosave), on a queue of their own, and by save() at termination.
+/// What the program makes must not outlive it. Main thread only.
 class Program {
 public:
     /// Builds the process's program, which is never destroyed: when the
@@ -100,8 +104,11 @@ private:
     mutable std::optional<ApplicationDirectory> applicationDirectory_;
     OperationQueue mainOperationQueue_;
     SerialQueue stepQueue_{"com.brightfold.spinewise.schedule"};
+    // Writes the settings file in the background; its tasks outlive the settings harmlessly.
+    SerialQueue settingsSaveQueue_{"com.brightfold.spinewise.settings"};
     // Made at first use; the camera, which uses the settings, goes first.
     std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<SettingsAutosave> settingsAutosave_;
     std::unique_ptr<Presets> presets_;
     std::unique_ptr<Camera> camera_;
 };

@@ -110,6 +110,8 @@ public:
     /// Calls the observers of each key path, in list order, as if its value had just been set.
     void announce(std::initializer_list<std::string_view> keyPaths);
 
+    /// Every setting and the history, as stored.
+    State record() const { return state_; }
     /// Stores the record: writes the settings file (at normal termination).
     void save();
 

@@ -8,6 +8,11 @@
 #include "settings/PreferencesFile.hpp"
 #include "support/SettingsTestSupport.hpp"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -106,6 +111,8 @@ TEST_P(InMemorySettingsTest, StartFromTheUsersFileWhichIsNeverRenamedNorWritten)
         EXPECT_EQ(preferences.scheduleInterval(), GetParam().scheduleInterval);
 
         preferences.setScheduleInterval(7);
+        preferences.appendToHistory({Posture::State::poor, 1});
+        mainQueue->advance(60);
         preferences.save();
         EXPECT_EQ(program.preferences().scheduleInterval(), 7);
     }
@@ -118,6 +125,49 @@ INSTANTIATE_TEST_SUITE_P(Files, InMemorySettingsTest,
                          ::testing::Values(SavedSettings{"usable", readFile(SETTINGS_FIXTURES_DIR "/complete.plist"), 3},
                                            SavedSettings{"unreadable", "{\"scheduleInterval\": ", 1}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ProgramTest, ChangesAndHistorySavedInTheBackgroundSurviveAKill) {
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    const std::string child = SETTINGS_CRASH_CHILD;
+    const std::string homeArgument = home.path().string();
+    char* const arguments[] = {const_cast<char*>(child.c_str()), const_cast<char*>(homeArgument.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, child.c_str(), &actions, nullptr, arguments, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t count = 1; count > 0 && !said.ends_with("changed\n");) {
+        count = ::read(output[0], buffer, sizeof buffer);
+        if (count > 0) said.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(output[0]);
+    const bool changed = said.ends_with("changed\n");
+    const bool saved = changed && eventually([&] {
+        const auto stored = PreferencesFile(ApplicationDirectory(dataHome, nullptr), mainQueue->clock()).read();
+        return stored && stored->history.size() == 1;
+    });
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(changed) << said;
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended before it was killed";
+
+    Program restarted(parts());
+    auto& preferences = restarted.preferences();
+
+    EXPECT_EQ(preferences.eyeLevelInPercent(), 0.25);
+    EXPECT_EQ(preferences.scheduleInterval(), 0);
+    ASSERT_EQ(preferences.history().size(), 1U);
+    EXPECT_EQ(preferences.history().at(0).state, Posture::State::poor);
+    EXPECT_EQ(preferences.history().at(0).start, 800'000'010);
+}
 
 TEST_F(ProgramTest, WithoutAnAlertPresenterAlertsBecomeDiagnosticLines) {
     writeFile(dataHome, "a file where a folder should be");
