@@ -18,37 +18,14 @@ fi
 program=$1
 picture=$2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/spinewise-second.XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-log=$work/spinewise.log
-
-fail() { echo "second-start: $*" >&2; echo "--- program output" >&2; cat "$log" >&2; exit 1; }
+test_name=second-start
+. "$(dirname "$0")/program-session.sh"
 
 # A replayed camera showing a face, so that the preview runs it.
 mkdir -p "$work/camera"
 convert "$picture" -resize 480x480 "$work/camera/frame.png"
 export SPINEWISE_REPLAY_DEVICES=$work/camera
 
-# Polls `condition` (a shell command) every 0.2 s for up to `seconds`.
-wait_for() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
-visible_window() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-no_window() { ! visible_window "$1"; }
 asked_count() { grep -c "Another start asked for the preferences window" "$log" || true; }
 on_bus() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
              string:com.brightfold.spinewise >/dev/null 2>&1; }
@@ -58,9 +35,7 @@ on_bus() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.f
 pid=$!
 wait_for 30 visible_window Calibration || fail "the first start did not open the preferences window"
 wait_for 10 on_bus || fail "the running program is not on the session bus"
-window=$(xdotool search --onlyvisible --name '^Calibration$' | head -1)
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 || true
-wait_for 10 no_window Calibration || fail "the preferences window did not close"
+close_window Calibration || fail "the preferences window did not close"
 
 # 2.
 "$program" helper >>"$log" 2>&1 || fail "a start at login ended with $?"
