@@ -58,6 +58,12 @@ TrayProgram::TrayProgram()
     delegate_ = std::make_unique<AppDelegate>(delegateEnvironment());
     AboutWindowController::shared().setFeedbackAction([this] { delegate_->sendFeedback(); });
     hotKeyService_ = std::make_unique<HotKeyService>(*hotKeyRegistrar_, [this] { delegate_->checkPosture(); });
+    busService_ = std::make_unique<ApplicationBusService>(ApplicationBusService::Actions{
+        .showPreferences = [this] { delegate_->showPreferencesWindow(); },
+        .checkPosture = [this] { delegate_->checkPosture(); },
+    });
+    QObject::connect(&terminationRequests_, &TerminationRequests::terminationRequested,
+                     [this] { terminating_ = true; });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { delegate_->applicationWillTerminate(); });
 }
 
@@ -95,7 +101,11 @@ AppDelegateEnvironment TrayProgram::delegateEnvironment() {
         .showWarning = [](const std::string& message, const std::string& informativeText) {
             runWarningAlert(message, informativeText);
         },
-        .quit = [] { QCoreApplication::quit(); },
+        .quit =
+            [this] {
+                terminating_ = true;
+                QCoreApplication::quit();
+            },
     };
 }
 
@@ -112,6 +122,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         },
         .isFrontmost = [] { return isProgramFrontmost(); },
         .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
+        .isTerminating = [this] { return terminating_; },
         .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         .isWindowOpacityAvailable = isWindowOpacityAvailable,
         .makeSound = qtSoundFromContents,

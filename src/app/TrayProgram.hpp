@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Program.hpp"
+#include "platform/ApplicationBusService.hpp"
 #include "platform/QtMainQueue.hpp"
 #include "platform/ScreenSleepWatcher.hpp"
 #include "platform/TerminationRequests.hpp"
@@ -20,7 +21,7 @@ class UIController;
 /// The running tray program: the Program launched over the event loop's main
 /// queue, the desktop's main screen and alert boxes; the desktop's services
 /// (screen sleep, the global shortcut, the requests to end); the application
-/// delegate; and the windows, which it makes over the Program's parts: the UI
+/// delegate, reachable on the session bus; and the windows, which it makes over the Program's parts: the UI
 /// controller, the preferences window, the history and about windows.
 /// Created once, on the main thread, once the QApplication exists; start()
 /// runs the start-up sequence from the event loop, and the end of the event
@@ -48,11 +49,14 @@ private:
     std::shared_ptr<QtMainQueue> mainQueue_;
     Program& program_;
     TerminationRequests terminationRequests_;
+    /// Set once the program is asked to end, before its windows close.
+    bool terminating_ = false;
     ScreenSleepWatcher screenSleepWatcher_;
     std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar_;
     AboutWindowController aboutWindowController_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<HotKeyService> hotKeyService_;
+    std::unique_ptr<ApplicationBusService> busService_;
     std::unique_ptr<HistoryWindowController> historyWindowController_;
 };
 

@@ -1,18 +1,56 @@
-// The tray program. A second start for the same user ends at once, quietly;
-// the launcher's argument "helper" changes nothing.
+// The tray program. The command line is read before anything else: --help and
+// --version need neither the display nor the settings. A second start for the
+// same user asks the running program to show its preferences and ends; started
+// by the launcher at login ("helper"), it ends at once, quietly.
+#include "app/CommandLine.hpp"
 #include "app/TrayProgram.hpp"
+#include "platform/ApplicationBusService.hpp"
 #include "platform/posix/SingleInstanceLock.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <opencv2/core/utility.hpp>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// Prints what --help, --version or a wrong argument ask for; the exit status,
+/// or none when the program is to run.
+std::optional<int> answerWithoutRunning(const spinewise::CommandLine& line) {
+    using Action = spinewise::CommandLine::Action;
+    switch (line.action) {
+        case Action::help: std::fputs(spinewise::CommandLine::usage().c_str(), stdout); return 0;
+        case Action::version:
+            std::puts(spinewise::CommandLine::versionLine(spinewise::InfoDictionary::main()).c_str());
+            return 0;
+        case Action::usageError:
+            std::fprintf(stderr, "spinewise: %s\nTry 'spinewise --help' for more information.\n", line.error.c_str());
+            return 2;
+        case Action::run: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    const auto line = spinewise::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto status = answerWithoutRunning(line)) return *status;
+
     const auto instanceLock = spinewise::SingleInstanceLock::acquire();
-    if (!instanceLock) return 0;
+    if (!instanceLock) {
+        if (line.startedAtLogin) return 0;
+        // The session bus needs an application object, not the display.
+        QCoreApplication application(argc, argv);
+        spinewise::ApplicationBusService::askToShowPreferences();
+        return 0;
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spinewise");

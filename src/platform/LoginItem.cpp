@@ -3,6 +3,8 @@
 #include "settings/FileSystem.hpp"
 #include "settings/XdgBaseDirectories.hpp"
 
+#include <unistd.h>
+
 #include <string_view>
 #include <system_error>
 
@@ -93,6 +95,7 @@ std::optional<std::string> LoginItem::writeEntry() const {
     const auto path = entryPath();
     if (!path) return kUnknownConfigurationFolder;
     if (!launcher_.is_absolute()) return "the launcher's path is unknown";
+    if (const auto problem = launcherProblem()) return *problem;
     if (const auto error = createPrivateDirectories(*autostartDirectory_))
         return autostartDirectory_->string() + ": " + error.message();
     try {
@@ -100,6 +103,15 @@ std::optional<std::string> LoginItem::writeEntry() const {
     } catch (const std::system_error& error) {
         return error.what();
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> LoginItem::launcherProblem() const {
+    std::error_code error;
+    const auto status = std::filesystem::status(launcher_, error);
+    if (error) return launcher_.string() + ": " + error.message();
+    if (!std::filesystem::is_regular_file(status)) return launcher_.string() + ": not a file";
+    if (::access(launcher_.c_str(), X_OK) != 0) return launcher_.string() + ": not executable";
     return std::nullopt;
 }
 

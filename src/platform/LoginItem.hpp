@@ -19,7 +19,8 @@ struct LoginItemError {
 
 /// The login item: an XDG autostart entry, "<identifier>.desktop" in the
 /// user's autostart folder, that runs the launcher at login. Enabling writes
-/// the entry atomically; disabling removes it (a missing entry is fine).
+/// the entry atomically, and only when the launcher is an executable file;
+/// disabling removes it (a missing entry is fine).
 class LoginItem {
 public:
     /// The launcher's identifier, which names the entry.
@@ -48,6 +49,8 @@ public:
 
 private:
     std::optional<std::string> writeEntry() const;
+    /// Why the launcher cannot run: missing, not a file or not executable.
+    std::optional<std::string> launcherProblem() const;
     std::optional<std::string> removeEntry() const;
 
     std::string bundleIdentifier_;

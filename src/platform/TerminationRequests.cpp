@@ -82,6 +82,7 @@ void TerminationRequests::endEventLoop() {
     // reaching it; in the main loop, quit() closes the windows itself.
     // The retry starts first: the main loop's end stops it.
     retry_.start();
+    emit terminationRequested();
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::closeAllWindows();
     QCoreApplication::quit();
 }

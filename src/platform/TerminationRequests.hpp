@@ -29,6 +29,12 @@ public:
     TerminationRequests(const TerminationRequests&) = delete;
     TerminationRequests& operator=(const TerminationRequests&) = delete;
 
+signals:
+    /// A request to end came: the windows close next. Comes again while the
+    /// main event loop has not taken the request.
+    void terminationRequested();
+
+public:
     /// The signals handled.
     static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
 

@@ -143,6 +143,7 @@ void UIController::preferencesWindowControllerWillShowWindow(PreferencesWindowCo
 }
 
 void UIController::preferencesWindowControllerDidCloseWindow(PreferencesWindowControl&) {
+    if (environment_.isTerminating()) return;
     if (monitorController_->mode() != MonitorMode::manual) monitorController_->start();
     statusItem_->update();
 }

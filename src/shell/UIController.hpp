@@ -45,6 +45,8 @@ struct UIControllerEnvironment {
     std::function<bool()> isFrontmost;
     /// Whether the Alt key is held: the status menu then shows the next check's time.
     std::function<bool()> isAlternateKeyHeld;
+    /// Whether the program is ending: the windows it closes then start nothing.
+    std::function<bool()> isTerminating;
     /// Whether a system tray host runs.
     std::function<bool()> isSystemTrayAvailable;
     /// Whether the desktop blends windows by their opacity (the overlay's).
@@ -61,7 +63,8 @@ struct UIControllerEnvironment {
 /// The program's presence in the system tray. It owns the monitor controller
 /// and hears its posture changes, owns the status item and supplies its menu
 /// and image, raises and lowers the alert, owns the preferences window and
-/// pauses monitoring while that is open, and follows "showStatusBarItem",
+/// pauses monitoring while that is open (and resumes it when it closes, unless
+/// the program is ending), and follows "showStatusBarItem",
 /// "notificationColor" and "notificationTransparency". Main thread only.
 class UIController final : public MonitorControllerDelegate,
                            public StatusItemDatasource,

@@ -47,6 +47,7 @@ MonitoringViewController::MonitoringViewController(Preferences& preferences, QWi
       preferences_(preferences),
       intervalSlider_(new QSlider(Qt::Horizontal, this)),
       showStatusItemCheckBox_(new QCheckBox(QStringLiteral("Show icon in the system tray"), this)),
+      withoutStatusItemHint_(new QLabel(QStringLiteral("Start Spinewise again to open this window."), this)),
       bindings_(preferences) {
     intervalSlider_->setObjectName(QStringLiteral("intervalSlider"));
     intervalSlider_->setRange(kLivePosition, kManualPosition);
@@ -54,6 +55,7 @@ MonitoringViewController::MonitoringViewController(Preferences& preferences, QWi
     intervalSlider_->setTickPosition(QSlider::TicksBelow);
     intervalSlider_->setTickInterval(1);
     showStatusItemCheckBox_->setObjectName(QStringLiteral("showStatusItemCheckBox"));
+    withoutStatusItemHint_->setObjectName(QStringLiteral("withoutStatusItemHint"));
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Check posture:"), labelledIntervalSlider(intervalSlider_, this));
@@ -67,6 +69,7 @@ MonitoringViewController::MonitoringViewController(Preferences& preferences, QWi
                   &Preferences::setUnknownPostureTime, PreferenceKey::unknownPostureTime)
         ->setObjectName(QStringLiteral("unknownPostureTime"));
     form->addRow(QString(), showStatusItemCheckBox_);
+    form->addRow(QString(), withoutStatusItemHint_);
 
     connect(intervalSlider_, &QSlider::valueChanged, this,
             [this](int position) { preferences_.setScheduleInterval(position); });
@@ -79,6 +82,7 @@ MonitoringViewController::MonitoringViewController(Preferences& preferences, QWi
     bindings_.follow(PreferenceKey::showStatusBarItem, [this] {
         const QSignalBlocker quiet(showStatusItemCheckBox_);
         showStatusItemCheckBox_->setChecked(preferences_.showStatusBarItem());
+        withoutStatusItemHint_->setHidden(preferences_.showStatusBarItem());
     });
 }
 

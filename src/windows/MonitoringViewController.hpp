@@ -4,6 +4,7 @@
 #include "windows/PreferencesViewController.hpp"
 
 class QCheckBox;
+class QLabel;
 class QDoubleSpinBox;
 class QSlider;
 
@@ -13,7 +14,8 @@ class Preferences;
 
 /// The "Monitoring" tab: the mode and interval (a slider from Live through 1
 /// to 5 minutes to Manual), how long each posture must last before it counts,
-/// and whether the tray icon shows. Its controls follow the settings and write them.
+/// and whether the tray icon shows, with how to reach this window without
+/// it. Its controls follow the settings and write them.
 class MonitoringViewController final : public PreferencesViewController {
 public:
     explicit MonitoringViewController(Preferences& preferences, QWidget* parent = nullptr);
@@ -25,6 +27,8 @@ private:
     Preferences& preferences_;
     QSlider* intervalSlider_;
     QCheckBox* showStatusItemCheckBox_;
+    /// Shown while the tray icon is off.
+    QLabel* withoutStatusItemHint_;
     PreferenceBindings bindings_;
 };
 

@@ -15,21 +15,9 @@ program=$1
 picture=$2
 shots=${SCREENSHOT_DIR:-}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/spinewise-e2e.XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+test_name=end-to-end
+. "$(dirname "$0")/program-session.sh"
 settings=$XDG_DATA_HOME/com.brightfold.spinewise/preferences.plist
-log=$work/spinewise.log
-
-fail() { echo "end-to-end: $*" >&2; echo "--- program output" >&2; cat "$log" >&2; exit 1; }
 
 # The replayed camera: one picture, replaced while the program runs. The face
 # sits in the upper or the lower half of a square frame.
@@ -42,16 +30,6 @@ show_face() { cp "$work/$1.png" "$work/next.png" && mv "$work/next.png" "$camera
 show_face up
 export SPINEWISE_REPLAY_DEVICES=$camera
 
-# Polls `condition` (a shell command) every 0.2 s for up to `seconds`.
-wait_for() {
-  local seconds=$1; shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
-visible_window() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 screenshot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
 # The colour of the screen's pixel at (x, y) as "r,g,b" (0-255).
 pixel() { convert x:root[1x1+$1+$2] -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:; }
@@ -69,10 +47,7 @@ stop_program() {
 start_program
 wait_for 30 visible_window Calibration || fail "the first start did not open the preferences window"
 screenshot preferences-calibration
-window=$(xdotool search --onlyvisible --name '^Calibration$' | head -1)
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 || true
-no_window() { ! visible_window "$1"; }
-wait_for 10 no_window Calibration || fail "the preferences window did not close"
+close_window Calibration || fail "the preferences window did not close"
 kill -0 "$pid" || fail "the program ended when its window closed"
 stop_program
 [ -f "$settings" ] || fail "SIGTERM did not save $settings"

@@ -16,23 +16,58 @@ namespace fs = std::filesystem;
 using testing::readFile;
 using testing::TemporaryDirectory;
 
+/// Writes `path` with `mode`, making its folders.
+void writeFile(const fs::path& path, fs::perms mode) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "#!/bin/sh\n";
+    fs::permissions(path, mode);
+}
+
 class LoginItemTest : public ::testing::Test {
 protected:
+    LoginItemTest() { writeFile(launcher, fs::perms::owner_all); }
+
     TemporaryDirectory config;
     const fs::path autostart = config.path() / "autostart";
     const fs::path entry = autostart / "com.brightfold.spinewise-launcher.desktop";
-    LoginItem item{std::string(LoginItem::kLauncherIdentifier), autostart,
-                   "/opt/spinewise/libexec/spinewise/spinewise-launcher"};
+    const fs::path launcher = config.path() / "libexec/spinewise/spinewise-launcher";
+    LoginItem item{std::string(LoginItem::kLauncherIdentifier), autostart, launcher};
 };
 
 TEST_F(LoginItemTest, EnablingWritesAnAutostartEntryThatRunsTheLauncher) {
     ASSERT_EQ(item.setEnabled(true), std::nullopt);
 
-    EXPECT_EQ(readFile(entry), LoginItem::desktopEntry("/opt/spinewise/libexec/spinewise/spinewise-launcher"));
+    EXPECT_EQ(readFile(entry), LoginItem::desktopEntry(launcher));
     const auto text = readFile(entry);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
-    EXPECT_NE(text.find("\nExec=/opt/spinewise/libexec/spinewise/spinewise-launcher\n"), std::string::npos);
+    EXPECT_NE(text.find("\nExec=" + launcher.string() + "\n"), std::string::npos);
+}
+
+TEST_F(LoginItemTest, EnablingFailsAndWritesNothingWhenTheLauncherCannotRun) {
+    const struct {
+        const char* name;
+        fs::path launcher;
+        const char* reason;
+    } cases[] = {
+        {"missing", config.path() / "nowhere/spinewise-launcher", "No such file or directory"},
+        {"a folder", config.path() / "libexec/spinewise", "not a file"},
+        {"not executable", config.path() / "plain/spinewise-launcher", "not executable"},
+    };
+    writeFile(config.path() / "plain/spinewise-launcher", fs::perms::owner_read | fs::perms::owner_write);
+    for (const auto& [name, path, reason] : cases) {
+        SCOPED_TRACE(name);
+        const LoginItem broken(std::string(LoginItem::kLauncherIdentifier), autostart, path);
+
+        const auto error = broken.setEnabled(true);
+
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description, "Failed to enable login item.");
+        EXPECT_NE(error->reason.find(path.string()), std::string::npos) << error->reason;
+        EXPECT_NE(error->reason.find(reason), std::string::npos) << error->reason;
+        EXPECT_FALSE(fs::exists(entry));
+        EXPECT_EQ(broken.setEnabled(false), std::nullopt);
+    }
 }
 
 TEST_F(LoginItemTest, EnablingTwiceReplacesTheEntryAndLeavesNothingBeside) {
@@ -103,6 +138,7 @@ TEST(LoginItemEntryTest, ExecQuotesAndEscapesTheLauncherPathAsDesktopEntriesRequ
 }
 
 TEST(LoginItemProgramTest, UsesTheConfigHomeAndTheLauncherBesideThisProgram) {
+    // The build tree mirrors the installed layout: the launcher is built beside the tests.
     TemporaryDirectory config;
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;

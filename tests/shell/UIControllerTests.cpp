@@ -45,6 +45,7 @@ protected:
             .makePreferencesWindow = [this] { return preferencesWindow; },
             .isFrontmost = [this] { return frontmost; },
             .isAlternateKeyHeld = [this] { return altHeld; },
+            .isTerminating = [this] { return terminating; },
             .isSystemTrayAvailable = [] { return true; },
             .isWindowOpacityAvailable = [] { return true; },
             .makeSound = sounds.maker(),
@@ -82,6 +83,7 @@ protected:
     std::shared_ptr<FakePreferencesWindow> preferencesWindow = std::make_shared<FakePreferencesWindow>();
     bool frontmost = false;
     bool altHeld = false;
+    bool terminating = false;
     RecordingSounds sounds;
     StatusImages images{resources};
     std::unique_ptr<UIController> ui;
@@ -220,6 +222,20 @@ TEST_F(UIControllerTest, ThePreferencesWindowIsCentredAtHeight610AndPausesMonito
     EXPECT_TRUE(controller->isRunning());
     main.runPending();
     EXPECT_TRUE(camera.isSessionRunning());
+}
+
+TEST_F(UIControllerTest, ClosingThePreferencesWindowAsTheProgramEndsStartsNeitherMonitoringNorTheCamera) {
+    makeUI();
+    ui->showPreferencesWindow();
+    main.runPending();
+    ASSERT_FALSE(camera.isSessionRunning());
+
+    terminating = true;
+    preferencesWindow->close();
+    main.runPending();
+
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_FALSE(camera.isSessionRunning());
 }
 
 TEST_F(UIControllerTest, ClosingThePreferencesWindowLeavesManualMonitoringIdle) {

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,20 @@ TEST_F(MonitoringViewControllerTest, TheTrayIconBoxFollowsAndWritesItsSetting) {
 
     box.setChecked(true);
     EXPECT_TRUE(preferences.showStatusBarItem());
+}
+
+TEST_F(MonitoringViewControllerTest, TurningTheTrayIconOffSaysHowToComeBackHere) {
+    auto& box = control<QCheckBox>("showStatusItemCheckBox");
+    const auto& hint = control<QLabel>("withoutStatusItemHint");
+    EXPECT_TRUE(hint.isHidden());
+
+    box.click();
+    EXPECT_FALSE(preferences.showStatusBarItem());
+    EXPECT_FALSE(hint.isHidden());
+    EXPECT_EQ(hint.text(), "Start Spinewise again to open this window.");
+
+    box.click();
+    EXPECT_TRUE(hint.isHidden());
 }
 
 }  // namespace

@@ -37,12 +37,16 @@ protected:
     inline static const VideoDevice kBuiltIn{"usb-Built-in_Camera-video-index0", "Built-in Camera"};
     inline static const VideoDevice kExternal{"usb-External_Camera-video-index0", "External Camera"};
 
-    CalibrationTabTest() { tab = makeTab(Detector(std::make_unique<ScriptedFaceDetector>(faces))); }
+    CalibrationTabTest() {
+        std::ofstream(launcher) << "#!/bin/sh\n";
+        std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+        tab = makeTab(Detector(std::make_unique<ScriptedFaceDetector>(faces)));
+    }
 
     std::unique_ptr<PreviewViewController> makeTab(Detector detector) {
         auto made = std::make_unique<PreviewViewController>(
             CalibrationEnvironment{main, camera, preferences, presets,
-                                   LoginItem(std::string(LoginItem::kLauncherIdentifier), autostart, kLauncher)},
+                                   LoginItem(std::string(LoginItem::kLauncherIdentifier), autostart, launcher)},
             std::move(detector));
         made->previewView().setFixedSize(400, 300);
         made->show();
@@ -76,11 +80,10 @@ protected:
     bool textShown() const { return tab->previewView().hud().isNoFaceTextVisible(); }
     const std::optional<MonochromeFilter>& tint() const { return tab->previewView().filter(); }
 
-    inline static const std::filesystem::path kLauncher = "/usr/libexec/spinewise/spinewise-launcher";
-
     VirtualMainQueue main{kStart};
     TemporaryDirectory home;
     const std::filesystem::path autostart = home.path() / "xdg/autostart";
+    const std::filesystem::path launcher = home.path() / "spinewise-launcher";
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
     FakeMainScreen screen{Rect{0, 0, 1440, 900}};
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
@@ -265,6 +268,17 @@ TEST_F(CalibrationTabTest, AFailedLoginItemChangeShowsTheErrorAndKeepsTheSetting
     EXPECT_FALSE(tab->launchAtLoginBox().isChecked());
     EXPECT_EQ(tab->loginItemMessage().text(), "Failed to enable login item.");
     EXPECT_THAT(log.lines(), ::testing::ElementsAre("Failed to enable login item."));
+}
+
+TEST_F(CalibrationTabTest, EnablingWithoutARunnableLauncherShowsTheFailureAndWritesNoEntry) {
+    std::filesystem::remove(launcher);
+
+    tab->launchAtLoginBox().click();
+
+    EXPECT_FALSE(preferences.launchAtLogin());
+    EXPECT_FALSE(tab->launchAtLoginBox().isChecked());
+    EXPECT_EQ(tab->loginItemMessage().text(), "Failed to enable login item.");
+    EXPECT_FALSE(std::filesystem::exists(autostart / "com.brightfold.spinewise-launcher.desktop"));
 }
 
 TEST_F(CalibrationTabTest, ShowOnStartUpIsBoundToItsSetting) {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/InfoDictionary.hpp"
+
+#include <string>
+#include <vector>
+
+namespace spinewise {
+
+/// What the program's arguments ask for.
+struct CommandLine {
+    enum class Action {
+        /// Run the tray program, or hand over to the one that runs.
+        run,
+        /// Print the usage and end with status 0.
+        help,
+        /// Print the name and version and end with status 0.
+        version,
+        /// Say what is wrong on the error stream and end with status 2.
+        usageError,
+    };
+
+    Action action = Action::run;
+    /// Started by the launcher at login ("helper"): a second start then ends
+    /// quietly instead of opening the running program's preferences.
+    bool startedAtLogin = false;
+    /// The usage error, for usageError.
+    std::string error;
+
+    /// Reads the arguments after the program's name.
+    static CommandLine parse(const std::vector<std::string>& arguments);
+
+    /// The text --help prints.
+    static std::string usage();
+    /// The line --version prints: "<name> <version>".
+    static std::string versionLine(const InfoDictionary& info);
+};
+
+}  // namespace spinewise
