@@ -48,8 +48,8 @@ cv::Mat BenchFrames::frame(std::size_t index) const {
 }
 
 cv::Mat fittedFrame(const cv::Mat& picture, cv::Size size, double shift) {
-    const double scale = std::min(static_cast<double>(size.width) / picture.cols,
-                                  static_cast<double>(size.height) / picture.rows);
+    const double scale =
+        std::min(static_cast<double>(size.width) / picture.cols, static_cast<double>(size.height) / picture.rows);
     const cv::Size scaled(static_cast<int>(std::lround(picture.cols * scale)),
                           static_cast<int>(std::lround(picture.rows * scale)));
     cv::Mat fitted(size, CV_8UC3, cv::Scalar::all(0));

@@ -15,7 +15,7 @@ class BenchFrames {
 public:
     struct Spec {
         cv::Size size;
-        double shift;      ///< fraction of the height the picture moves down
+        double shift;  ///< fraction of the height the picture moves down
         std::size_t source;
     };
 

@@ -64,11 +64,10 @@ std::optional<MethodRun> runInChild(const DetectorFactory& makeDetector, const B
         _exit(0);
     }
     int status = 0;
-    const bool finished = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-                          WEXITSTATUS(status) == 0;
+    const bool finished =
+        child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::optional<MethodRun> run;
-    if (finished)
-        run = MethodRun{{results, results + frames.count()}, header->baselineRssMb, header->peakRssMb};
+    if (finished) run = MethodRun{{results, results + frames.count()}, header->baselineRssMb, header->peakRssMb};
     munmap(shared, bytes);
     return run;
 }

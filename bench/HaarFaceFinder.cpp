@@ -30,10 +30,10 @@ HaarFaceFinder::HaarFaceFinder(const std::filesystem::path& cascadeDirectory)
       eyes_(loadCascade(cascadeDirectory / "haarcascade_eye.xml")) {}
 
 std::vector<FaceFeature> HaarFaceFinder::findFaces(const cv::Mat& bgrImage, const cv::Rect2d& region) {
-    const cv::Rect inside = cv::Rect(static_cast<int>(std::floor(region.x)), static_cast<int>(std::floor(region.y)),
-                                     static_cast<int>(std::ceil(region.width)),
-                                     static_cast<int>(std::ceil(region.height))) &
-                            cv::Rect(0, 0, bgrImage.cols, bgrImage.rows);
+    const cv::Rect inside =
+        cv::Rect(static_cast<int>(std::floor(region.x)), static_cast<int>(std::floor(region.y)),
+                 static_cast<int>(std::ceil(region.width)), static_cast<int>(std::ceil(region.height))) &
+        cv::Rect(0, 0, bgrImage.cols, bgrImage.rows);
     if (inside.empty()) return {};
     cv::Mat grey;
     cv::cvtColor(bgrImage(inside), grey, cv::COLOR_BGR2GRAY);
@@ -54,8 +54,8 @@ std::vector<FaceFeature> HaarFaceFinder::findFaces(const cv::Mat& bgrImage, cons
         const cv::Point2d offset(inside.x + upperHalf.x, inside.y + upperHalf.y);
         const cv::Rect2d bounds(face.x + inside.x, face.y + inside.y, face.width, face.height);
         if (eyeRects.size() >= 2) {
-            faces.push_back(faceWithEyes(bounds, centre(eyeRects[0]) + offset, centre(eyeRects[1]) + offset,
-                                         bgrImage.rows));
+            faces.push_back(
+                faceWithEyes(bounds, centre(eyeRects[0]) + offset, centre(eyeRects[1]) + offset, bgrImage.rows));
             continue;
         }
         FaceFeature feature{bottomLeftRect(bounds, bgrImage.rows), std::nullopt, std::nullopt};

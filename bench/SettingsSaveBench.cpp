@@ -65,16 +65,17 @@ int main(int argc, char** argv) {
         std::string encoded;
         const double encodeMs = medianMilliseconds(runs, [&] { encoded = toJson(state).dump(); });
         const double saveMs = medianMilliseconds(runs, [&] { file.save(state); });
-        const double fileMb = static_cast<double>(std::filesystem::file_size(directory.filePathWithin(
-                                  PreferencesFile::kFileName))) / 1e6;
+        const double fileMb =
+            static_cast<double>(std::filesystem::file_size(directory.filePathWithin(PreferencesFile::kFileName))) / 1e6;
         largestFileMb = fileMb;
         std::printf("%9zu %10.2f %14.2f %12.1f %14.1f\n", entries, fileMb, copyMs, encodeMs, saveMs);
     }
     // Live mode, one posture change a minute: each change is one history entry, written at
     // once; a setting changed meanwhile rides along, so settings add nothing unless changed alone.
     const double writesPerHour = 60;
-    std::printf("live mode, one posture change a minute: %.0f writes/hour (+1 per setting change %.0f s after "
-                "the last one); %.0f MB/hour at the largest history\n",
-                writesPerHour, SettingsAutosave::kDelay, writesPerHour * largestFileMb);
+    std::printf(
+        "live mode, one posture change a minute: %.0f writes/hour (+1 per setting change %.0f s after "
+        "the last one); %.0f MB/hour at the largest history\n",
+        writesPerHour, SettingsAutosave::kDelay, writesPerHour * largestFileMb);
     std::filesystem::remove_all(dataHome);
 }

@@ -5,10 +5,10 @@
 #include "HaarFaceFinder.hpp"
 #include "Statistics.hpp"
 
-#include "foundation/ResourceBundle.hpp"
 #include "detection/BlazeFaceFinder.hpp"
 #include "detection/DlibFaceFinder.hpp"
 #include "detection/TrackingFaceDetector.hpp"
+#include "foundation/ResourceBundle.hpp"
 
 #include <opencv2/core/utils/logger.hpp>
 
@@ -91,10 +91,12 @@ Row summarise(const std::string& name, const MethodRun& run, const MethodRun* re
 }
 
 void printTable(const std::vector<Row>& rows, const BenchFrames& frames) {
-    std::printf("%zu frames (%zu pictures x 3 shifts x 2 sizes), one thread, eye error against dlib on whole frames\n\n",
-                frames.count(), frames.sourceCount());
-    std::printf("| method | 640x480 median ms | 640x480 p95 ms | 1280x720 median ms | 1280x720 p95 ms | both eyes | "
-                "eye-y error px (640 / 1280 / all) | peak RSS MB | RSS growth MB |\n");
+    std::printf(
+        "%zu frames (%zu pictures x 3 shifts x 2 sizes), one thread, eye error against dlib on whole frames\n\n",
+        frames.count(), frames.sourceCount());
+    std::printf(
+        "| method | 640x480 median ms | 640x480 p95 ms | 1280x720 median ms | 1280x720 p95 ms | both eyes | "
+        "eye-y error px (640 / 1280 / all) | peak RSS MB | RSS growth MB |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& row : rows) {
         char error[64] = "reference";
@@ -123,20 +125,25 @@ int run() {
     const BenchFrames frames(SPINEWISE_TESTDATA_DIR, 45, {kSmall, kLarge}, {0.0, 0.1, 0.2});
     const auto modelPath = ResourceBundle::main().requiredResource(BlazeFaceFinder::kModelResource);
     const std::vector<Method> methods{
-        {"ours: BlazeFace, near last face first", [&] { return std::make_unique<TrackingFaceDetector>(std::make_unique<BlazeFaceFinder>(modelPath)); }},
-        {"dlib HOG + 68 landmarks, near last face first", [] {
+        {"ours: BlazeFace, near last face first",
+         [&] { return std::make_unique<TrackingFaceDetector>(std::make_unique<BlazeFaceFinder>(modelPath)); }},
+        {"dlib HOG + 68 landmarks, near last face first",
+         [] {
              return std::make_unique<TrackingFaceDetector>(
                  std::make_unique<DlibFaceFinder>(DlibFaceFinder::kDefaultPredictorPath));
          }},
-        {"dlib HOG + 68 landmarks, whole frame (reference)", [] {
+        {"dlib HOG + 68 landmarks, whole frame (reference)",
+         [] {
              return std::make_unique<WholeImageFaceDetector>(
                  std::make_unique<DlibFaceFinder>(DlibFaceFinder::kDefaultPredictorPath));
          }},
-        {"Haar face + eyes, whole frame (baseline)", [] {
+        {"Haar face + eyes, whole frame (baseline)",
+         [] {
              return std::make_unique<WholeImageFaceDetector>(
                  std::make_unique<HaarFaceFinder>(HaarFaceFinder::kCascadeDirectory));
          }},
-        {"Haar face + eyes, near last face first", [] {
+        {"Haar face + eyes, near last face first",
+         [] {
              return std::make_unique<TrackingFaceDetector>(
                  std::make_unique<HaarFaceFinder>(HaarFaceFinder::kCascadeDirectory));
          }},

@@ -19,7 +19,7 @@ namespace {
 const std::filesystem::path& defaultsFile() {
     static const std::filesystem::path file = [] {
         const auto base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                     : std::filesystem::temp_directory_path();
+                                                                    : std::filesystem::temp_directory_path();
         std::string folder = (base / "spinewise-fuzz-XXXXXX").string();
         if (!::mkdtemp(folder.data())) spinewise::fuzz::require(false, "a temporary folder can be made");
         return std::filesystem::path(folder) / "user-defaults.json";

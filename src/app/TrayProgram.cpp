@@ -9,11 +9,11 @@
 #include "platform/QtAlertPresenter.hpp"
 #include "platform/QtMainScreen.hpp"
 #include "platform/WarningAlert.hpp"
+#include "platform/x11/WindowCompositing.hpp"
 #include "platform/x11/X11HotKeyRegistrar.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
-#include "platform/x11/WindowCompositing.hpp"
 #include "windows/HistoryWindowController.hpp"
 #include "windows/MonitoringViewController.hpp"
 #include "windows/NotificationsViewController.hpp"
@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
-
 
 namespace spinewise {
 namespace {
@@ -44,14 +43,12 @@ private:
 }  // namespace
 
 TrayProgram::TrayProgram()
-    : mainQueue_(std::make_shared<QtMainQueue>()),
-      program_(Program::launch({
-          .mainQueue = mainQueue_,
-          .mainScreen = std::make_shared<QtMainScreen>(),
-          .alerts = std::make_shared<QtAlertPresenter>(),
-      })),
-      screenSleepWatcher_(program_.workspaceNotifications()),
-      hotKeyRegistrar_(X11HotKeyRegistrar::make()),
+    : mainQueue_(std::make_shared<QtMainQueue>()), program_(Program::launch({
+                                                       .mainQueue = mainQueue_,
+                                                       .mainScreen = std::make_shared<QtMainScreen>(),
+                                                       .alerts = std::make_shared<QtAlertPresenter>(),
+                                                   })),
+      screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(X11HotKeyRegistrar::make()),
       aboutWindowController_(InfoDictionary::main()) {
     if (runningTrayProgram) fatalError("A second tray program was created");
     runningTrayProgram = this;
@@ -81,26 +78,22 @@ void TrayProgram::start() {
 AppDelegateEnvironment TrayProgram::delegateEnvironment() {
     return AppDelegateEnvironment{
         .preferences = []() -> Preferences& { return Preferences::shared(); },
-        .registerShortcut = [this](const std::optional<KeyShortcut>& shortcut) {
-            hotKeyService_->registerShortcut(shortcut);
-        },
+        .registerShortcut =
+            [this](const std::optional<KeyShortcut>& shortcut) { hotKeyService_->registerShortcut(shortcut); },
         .makeController = [this](ApplicationActions& actions) -> std::unique_ptr<MenuBarController> {
             return std::make_unique<UIControllerMenuBar>(makeUIController(actions));
         },
         .loadPresets = [] { Presets::shared(); },
-        .preferencesFileExists = [this] {
-            return program_.applicationDirectory().contains(PreferencesFile::kFileName);
-        },
+        .preferencesFileExists =
+            [this] { return program_.applicationDirectory().contains(PreferencesFile::kFileName); },
         .isCameraRunning = [] { return Camera::shared().isSessionRunning(); },
         .showHistoryWindow = [this] { showHistoryWindow(); },
         .showAbout = [] { AboutWindowController::shared().showWindow(); },
         .infoString = [](std::string_view key) { return InfoDictionary::main().string(key); },
-        .composeEmail = [](const std::string& recipient, const std::string& subject) {
-            return MailComposer().composeEmail(recipient, subject);
-        },
-        .showWarning = [](const std::string& message, const std::string& informativeText) {
-            runWarningAlert(message, informativeText);
-        },
+        .composeEmail = [](const std::string& recipient,
+                           const std::string& subject) { return MailComposer().composeEmail(recipient, subject); },
+        .showWarning = [](const std::string& message,
+                          const std::string& informativeText) { runWarningAlert(message, informativeText); },
         .quit =
             [this] {
                 terminating_ = true;

@@ -2,11 +2,11 @@
 
 #include "app/Program.hpp"
 #include "platform/ApplicationBusService.hpp"
+#include "platform/HotKeyRegistrar.hpp"
 #include "platform/QtMainQueue.hpp"
 #include "platform/ScreenSleepWatcher.hpp"
 #include "platform/TerminationRequests.hpp"
 #include "shell/AppDelegate.hpp"
-#include "platform/HotKeyRegistrar.hpp"
 #include "shell/HotKeyService.hpp"
 #include "windows/AboutWindowController.hpp"
 

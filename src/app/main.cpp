@@ -25,14 +25,14 @@ namespace {
 std::optional<int> answerWithoutRunning(const spinewise::CommandLine& line) {
     using Action = spinewise::CommandLine::Action;
     switch (line.action) {
-        case Action::help: std::fputs(spinewise::CommandLine::usage().c_str(), stdout); return 0;
-        case Action::version:
-            std::puts(spinewise::CommandLine::versionLine(spinewise::InfoDictionary::main()).c_str());
-            return 0;
-        case Action::usageError:
-            std::fprintf(stderr, "spinewise: %s\nTry 'spinewise --help' for more information.\n", line.error.c_str());
-            return 2;
-        case Action::run: return std::nullopt;
+    case Action::help: std::fputs(spinewise::CommandLine::usage().c_str(), stdout); return 0;
+    case Action::version:
+        std::puts(spinewise::CommandLine::versionLine(spinewise::InfoDictionary::main()).c_str());
+        return 0;
+    case Action::usageError:
+        std::fprintf(stderr, "spinewise: %s\nTry 'spinewise --help' for more information.\n", line.error.c_str());
+        return 2;
+    case Action::run: return std::nullopt;
     }
     return std::nullopt;
 }

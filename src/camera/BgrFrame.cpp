@@ -7,8 +7,7 @@ namespace spinewise {
 std::optional<cv::Mat> asBgrFrame(const cv::Mat& frame) {
     if (frame.empty() || frame.depth() != CV_8U) return std::nullopt;
     switch (frame.channels()) {
-    case 3:
-        return frame;
+    case 3: return frame;
     case 1: {
         cv::Mat bgr;
         cv::cvtColor(frame, bgr, cv::COLOR_GRAY2BGR);
@@ -19,8 +18,7 @@ std::optional<cv::Mat> asBgrFrame(const cv::Mat& frame) {
         cv::cvtColor(frame, bgr, cv::COLOR_BGRA2BGR);
         return bgr;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -62,8 +62,8 @@ private:
 
 Camera::Camera(std::unique_ptr<CaptureBackend> backend, CameraEnvironment environment)
     : environment_(environment),
-      output_(VideoDataOutput::make(outputQueue_,
-                                    [this](const cv::Mat& frame, Rect cleanAperture) { deliver(frame, cleanAperture); })),
+      output_(VideoDataOutput::make(
+          outputQueue_, [this](const cv::Mat& frame, Rect cleanAperture) { deliver(frame, cleanAperture); })),
       // Owns nothing: main-queue tasks hold it weakly to tell whether the camera still exists.
       handle_(this, [](Camera*) {}),
       events_(std::make_unique<EventRelay>(environment_.mainQueue, environment_.notifications, handle_)),

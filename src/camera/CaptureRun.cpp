@@ -37,8 +37,7 @@ void capture(std::stop_token stop, std::unique_ptr<CaptureRun> previous, const C
 }  // namespace
 
 CaptureRun::CaptureRun(std::shared_ptr<const CaptureDriver> driver, VideoDevice device,
-                       std::shared_ptr<VideoDataOutput> output, std::unique_ptr<CaptureRun> previous,
-                       EndHandler onEnd)
+                       std::shared_ptr<VideoDataOutput> output, std::unique_ptr<CaptureRun> previous, EndHandler onEnd)
     : thread_([driver = std::move(driver), device = std::move(device), output = std::move(output),
                previous = std::move(previous), onEnd = std::move(onEnd)](std::stop_token stop) mutable {
           capture(stop, std::move(previous), *driver, device, *output, onEnd);

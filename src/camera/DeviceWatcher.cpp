@@ -1,10 +1,10 @@
 #include "camera/DeviceWatcher.hpp"
 
+#include <pthread.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <pthread.h>
 
 namespace spinewise {
 namespace {

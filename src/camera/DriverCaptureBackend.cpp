@@ -6,10 +6,9 @@ namespace spinewise {
 
 DriverCaptureBackend::DriverCaptureBackend(std::vector<std::shared_ptr<const CaptureDriver>> drivers,
                                            TimeInterval hotPlugInterval)
-    : drivers_(std::move(drivers)),
-      watcher_([this] { return devices(); }, hotPlugInterval,
-               [this](const VideoDevice& device) { deviceConnected(device); },
-               [this](const VideoDevice& device) { deviceDisconnected(device); }) {}
+    : drivers_(std::move(drivers)), watcher_([this] { return devices(); }, hotPlugInterval,
+                                             [this](const VideoDevice& device) { deviceConnected(device); },
+                                             [this](const VideoDevice& device) { deviceDisconnected(device); }) {}
 
 DriverCaptureBackend::~DriverCaptureBackend() {
     // Nothing is reported from here on. The run is stopped and joined without
@@ -102,10 +101,9 @@ bool DriverCaptureBackend::isRunning() const {
 void DriverCaptureBackend::beginRun() {
     if (!output_) return;
     const auto run = ++currentRun_;
-    run_ = std::make_unique<CaptureRun>(input_->driver, input_->device, output_, std::move(run_),
-                                        [this, run](const std::optional<CaptureError>& error) {
-                                            runEnded(run, error);
-                                        });
+    run_ =
+        std::make_unique<CaptureRun>(input_->driver, input_->device, output_, std::move(run_),
+                                     [this, run](const std::optional<CaptureError>& error) { runEnded(run, error); });
 }
 
 // Called with the lock held. The run's thread is left to finish by itself:

@@ -16,7 +16,8 @@ std::variant<std::unique_ptr<ReplayClip>, CaptureError> openReplayClip(const std
     }
     auto video = std::make_unique<VideoFileClip>(path);
     if (!video->isOpened())
-        return CaptureError::make(CaptureErrorCode::cannotOpen, "Cannot play the replay file \"" + path.string() + "\".");
+        return CaptureError::make(CaptureErrorCode::cannotOpen,
+                                  "Cannot play the replay file \"" + path.string() + "\".");
     return video;
 }
 

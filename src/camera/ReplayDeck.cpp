@@ -20,7 +20,8 @@ fs::path absoluteWithoutTrailingSeparator(const fs::path& path) {
 /// The slot of a device in `slots`, or null.
 template <class Slots>
 auto* findSlot(Slots& slots, const std::string& uniqueID) {
-    const auto found = std::ranges::find(slots, uniqueID, [](const auto& slot) -> const std::string& { return slot.device.uniqueID; });
+    const auto found =
+        std::ranges::find(slots, uniqueID, [](const auto& slot) -> const std::string& { return slot.device.uniqueID; });
     return found == slots.end() ? nullptr : &*found;
 }
 

@@ -4,9 +4,7 @@ namespace spinewise {
 
 ReplayFrameReader::ReplayFrameReader(std::shared_ptr<ReplayDeck> deck, std::string uniqueID,
                                      std::unique_ptr<ReplayClip> clip)
-    : deck_(std::move(deck)),
-      uniqueID_(std::move(uniqueID)),
-      clip_(std::move(clip)),
+    : deck_(std::move(deck)), uniqueID_(std::move(uniqueID)), clip_(std::move(clip)),
       interval_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(1.0 / clip_->framesPerSecond()))),
       due_(std::chrono::steady_clock::now()) {}

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <system_error>
+#include <thread>
 
 namespace spinewise {
 namespace {
@@ -32,11 +32,11 @@ CaptureError claimFailure(int error, const V4l2DeviceTree::Node& node) {
                                   "No permission to use the camera " + quoted(device) + where + ".");
     case ENOENT:
     case ENODEV:
-    case ENXIO:
-        return notConnected(device);
+    case ENXIO: return notConnected(device);
     default:
-        return CaptureError::make(CaptureErrorCode::cannotOpen, "Cannot open the camera " + quoted(device) + where +
-                                                                    ": " + std::generic_category().message(error) + ".");
+        return CaptureError::make(
+            CaptureErrorCode::cannotOpen,
+            "Cannot open the camera " + quoted(device) + where + ": " + std::generic_category().message(error) + ".");
     }
 }
 
@@ -57,8 +57,9 @@ public:
                                       "The camera " + quoted(node_.device) + " stopped delivering pictures.");
         }
         if (auto bgr = asBgrFrame(frame)) return std::move(*bgr);
-        return CaptureError::make(CaptureErrorCode::unsupportedFormat,
-                                  "The camera " + quoted(node_.device) + " delivers pictures in an unsupported format.");
+        return CaptureError::make(
+            CaptureErrorCode::unsupportedFormat,
+            "The camera " + quoted(node_.device) + " delivers pictures in an unsupported format.");
     }
 
 private:
@@ -110,8 +111,8 @@ OpenedReader V4l2Driver::open(const VideoDevice& device) const {
     if (auto error = claim(*node)) return *error;
     auto reader = std::make_unique<V4l2FrameReader>(*node);
     if (!reader->isOpened())
-        return CaptureError::make(CaptureErrorCode::cannotOpen, "Cannot open the camera " + quoted(node->device) +
-                                                                    " (" + node->path.string() + ").");
+        return CaptureError::make(CaptureErrorCode::cannotOpen,
+                                  "Cannot open the camera " + quoted(node->device) + " (" + node->path.string() + ").");
     return reader;
 }
 

@@ -1,10 +1,10 @@
 #include "camera/V4l2NodeAccess.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace spinewise {
 namespace {

@@ -7,7 +7,8 @@
 namespace spinewise {
 
 VideoFileClip::VideoFileClip(std::filesystem::path file)
-    : file_(std::move(file)), capture_(file_.string(), cv::CAP_FFMPEG), framesPerSecond_(capture_.get(cv::CAP_PROP_FPS)) {
+    : file_(std::move(file)), capture_(file_.string(), cv::CAP_FFMPEG),
+      framesPerSecond_(capture_.get(cv::CAP_PROP_FPS)) {
     if (!std::isfinite(framesPerSecond_) || framesPerSecond_ <= 0) framesPerSecond_ = kDefaultFramesPerSecond;
 }
 

@@ -88,8 +88,7 @@ std::vector<BlazeFaceDetection> BlazeFaceDecoder::decode(std::span<const float> 
         std::vector<const BlazeFaceDetection*> cluster;
         for (std::size_t other = best; other < candidates.size(); ++other) {
             if (taken[other]) continue;
-            if (other != best && intersectionOverUnion(candidates[best].box, candidates[other].box) <= minIou)
-                continue;
+            if (other != best && intersectionOverUnion(candidates[best].box, candidates[other].box) <= minIou) continue;
             taken[other] = true;
             cluster.push_back(&candidates[other]);
         }

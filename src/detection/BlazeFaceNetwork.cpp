@@ -1,7 +1,7 @@
 #include "detection/BlazeFaceNetwork.hpp"
 
-#include "foundation/Fatal.hpp"
 #include "detection/BlazeFaceDecoder.hpp"
+#include "foundation/Fatal.hpp"
 
 #include <opencv2/imgproc.hpp>
 

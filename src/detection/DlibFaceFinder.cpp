@@ -1,7 +1,7 @@
 #include "detection/DlibFaceFinder.hpp"
 
-#include "foundation/Fatal.hpp"
 #include "detection/ImageCoordinates.hpp"
+#include "foundation/Fatal.hpp"
 
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>
@@ -49,10 +49,10 @@ DlibFaceFinder::DlibFaceFinder(const std::filesystem::path& predictorPath) : mod
 DlibFaceFinder::~DlibFaceFinder() = default;
 
 std::vector<FaceFeature> DlibFaceFinder::findFaces(const cv::Mat& bgrImage, const cv::Rect2d& region) {
-    const cv::Rect inside = cv::Rect(static_cast<int>(std::floor(region.x)), static_cast<int>(std::floor(region.y)),
-                                     static_cast<int>(std::ceil(region.width)),
-                                     static_cast<int>(std::ceil(region.height))) &
-                            cv::Rect(0, 0, bgrImage.cols, bgrImage.rows);
+    const cv::Rect inside =
+        cv::Rect(static_cast<int>(std::floor(region.x)), static_cast<int>(std::floor(region.y)),
+                 static_cast<int>(std::ceil(region.width)), static_cast<int>(std::ceil(region.height))) &
+        cv::Rect(0, 0, bgrImage.cols, bgrImage.rows);
     if (inside.empty()) return {};
     const cv::Mat area = bgrImage(inside);
     const dlib::cv_image<dlib::bgr_pixel> view(area);

@@ -1,10 +1,10 @@
 #include "detection/FaceDetectorFactory.hpp"
 
-#include "foundation/Fatal.hpp"
-#include "foundation/ResourceBundle.hpp"
 #include "detection/BlazeFaceFinder.hpp"
 #include "detection/DlibFaceFinder.hpp"
 #include "detection/TrackingFaceDetector.hpp"
+#include "foundation/Fatal.hpp"
+#include "foundation/ResourceBundle.hpp"
 
 namespace spinewise {
 
@@ -18,10 +18,10 @@ namespace {
 
 std::unique_ptr<RegionFaceFinder> makeFinder(FaceDetectorKind kind) {
     switch (kind) {
-        case FaceDetectorKind::blazeFace:
-            return std::make_unique<BlazeFaceFinder>(
-                ResourceBundle::main().requiredResource(BlazeFaceFinder::kModelResource));
-        case FaceDetectorKind::dlib: return std::make_unique<DlibFaceFinder>(DlibFaceFinder::kDefaultPredictorPath);
+    case FaceDetectorKind::blazeFace:
+        return std::make_unique<BlazeFaceFinder>(
+            ResourceBundle::main().requiredResource(BlazeFaceFinder::kModelResource));
+    case FaceDetectorKind::dlib: return std::make_unique<DlibFaceFinder>(DlibFaceFinder::kDefaultPredictorPath);
     }
     fatalError("Unknown face detector kind");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Geometry.hpp"
 #include "detection/FaceFeature.hpp"
+#include "foundation/Geometry.hpp"
 
 #include <opencv2/core/types.hpp>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "detection/Detector.hpp"
 #include "foundation/Clock.hpp"
 #include "foundation/Geometry.hpp"
 #include "foundation/Screen.hpp"
-#include "detection/Detector.hpp"
 #include "posture/Posture.hpp"
 
 #include <opencv2/core/mat.hpp>

@@ -1,10 +1,10 @@
 #include "engine/MonitorController.hpp"
 
 #include "camera/Camera.hpp"
+#include "engine/ThrottledFrameReceiver.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/WorkspaceNotifications.hpp"
-#include "engine/ThrottledFrameReceiver.hpp"
 #include "settings/Preferences.hpp"
 
 namespace spinewise {
@@ -39,8 +39,8 @@ std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvi
 
 MonitorController::MonitorController(MonitorControllerEnvironment environment, Detector detector)
     : environment_(environment),
-      classifier_(std::move(detector), environment.preferences, environment.mainScreen,
-                  environment.mainQueue.clock()) {}
+      classifier_(std::move(detector), environment.preferences, environment.mainScreen, environment.mainQueue.clock()) {
+}
 
 MonitorController::~MonitorController() = default;
 

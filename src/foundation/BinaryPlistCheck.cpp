@@ -41,7 +41,7 @@ enum class Kind : std::uint8_t { scalar, string, container };
 /// One object as its marker describes it.
 struct Object {
     Kind kind = Kind::scalar;
-    std::uint64_t payloadBytes = 0;      ///< string or data bytes once expanded
+    std::uint64_t payloadBytes = 0;       ///< string or data bytes once expanded
     std::vector<std::uint64_t> children;  ///< object indexes, keys before values in dictionaries
     std::size_t keyCount = 0;             ///< leading children that are dictionary keys
 };
@@ -59,7 +59,8 @@ public:
     explicit Checker(std::string_view bytes) : bytes_(bytes) {}
 
     void check() {
-        if (bytes_.size() > kMaxBinaryPlistBytes) fail("larger than " + std::to_string(kMaxBinaryPlistBytes) + " bytes");
+        if (bytes_.size() > kMaxBinaryPlistBytes)
+            fail("larger than " + std::to_string(kMaxBinaryPlistBytes) + " bytes");
         if (bytes_.size() < kMagic.size() + kTrailerSize || !bytes_.starts_with(kMagic))
             fail("not a binary property list");
         readTrailer();
@@ -114,10 +115,11 @@ private:
     }
 
     std::vector<std::uint64_t> references(std::uint64_t at, std::uint64_t count, std::uint64_t index) const {
-        if (count > objectsEnd_ / referenceWidth_) fail("object " + std::to_string(index) + " runs past the object area");
+        if (count > objectsEnd_ / referenceWidth_)
+            fail("object " + std::to_string(index) + " runs past the object area");
         if (count > kMaxBinaryPlistExpandedObjects)
-            fail("object " + std::to_string(index) + " holds more than " + std::to_string(kMaxBinaryPlistExpandedObjects) +
-                 " objects");
+            fail("object " + std::to_string(index) + " holds more than " +
+                 std::to_string(kMaxBinaryPlistExpandedObjects) + " objects");
         const auto table = span(at, count * referenceWidth_, index);
         std::vector<std::uint64_t> children(count);
         for (std::uint64_t child = 0; child < count; ++child) {
@@ -153,9 +155,7 @@ private:
             if (count != 3) fail(name + " is a date of an unknown size");
             span(at, 8, index);
             return {};
-        case 0x4:
-            span(at, count, index);
-            return {.kind = Kind::scalar, .payloadBytes = count};
+        case 0x4: span(at, count, index); return {.kind = Kind::scalar, .payloadBytes = count};
         case 0x5:
             if (hasNul(span(at, count, index))) fail(name + " is a string with U+0000");
             return {.kind = Kind::string, .payloadBytes = count + 1};
@@ -169,13 +169,15 @@ private:
             return {};
         case 0xA:
         case 0xC:
-            return {.kind = Kind::container, .payloadBytes = 0, .children = references(at, count, index), .keyCount = 0};
+            return {
+                .kind = Kind::container, .payloadBytes = 0, .children = references(at, count, index), .keyCount = 0};
         case 0xD:
             if (count > objectsEnd_) fail(name + " runs past the object area");
-            return {.kind = Kind::container, .payloadBytes = 0, .children = references(at, count * 2, index),
+            return {.kind = Kind::container,
+                    .payloadBytes = 0,
+                    .children = references(at, count * 2, index),
                     .keyCount = count};
-        default:
-            fail(name + " has an unknown marker");
+        default: fail(name + " has an unknown marker");
         }
     }
 
@@ -210,7 +212,8 @@ private:
             if (result.objects > expandedObjectsLimit_)
                 fail("expands to more than " + std::to_string(expandedObjectsLimit_) + " objects");
             if (result.bytes > kMaxBinaryPlistExpandedBytes)
-                fail("expands to more than " + std::to_string(kMaxBinaryPlistExpandedBytes) + " bytes of text and data");
+                fail("expands to more than " + std::to_string(kMaxBinaryPlistExpandedBytes) +
+                     " bytes of text and data");
         }
         result.height += 1;
         return result;

@@ -95,7 +95,7 @@ private:
     std::condition_variable idle_;
     TimeInterval nextDeadline_;
     bool running_ = false;
-    bool spent_ = false;  // a one-shot timer that fired
+    bool spent_ = false;            // a one-shot timer that fired
     std::uint64_t generation_ = 0;  // a firing armed under another generation is void
     DelayedTask pending_;
     std::optional<std::thread::id> firingThread_;

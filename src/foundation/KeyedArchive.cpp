@@ -127,9 +127,9 @@ private:
     [[noreturn]] static void fail(const std::string& what) { throw KeyedArchiveError(what); }
 
     static void requireType(plist_t node, plist_type type, const std::string& what) {
-        static constexpr std::string_view kNames[] = {"a boolean", "an integer", "a real", "a string",
-                                                      "an array", "a dictionary", "a date", "data",
-                                                      "a key", "a UID", "nothing"};
+        static constexpr std::string_view kNames[] = {"a boolean", "an integer",   "a real", "a string",
+                                                      "an array",  "a dictionary", "a date", "data",
+                                                      "a key",     "a UID",        "nothing"};
         if (plist_get_node_type(node) == type) return;
         const auto index = static_cast<std::size_t>(type);
         fail(what + " is not " + std::string(index < std::size(kNames) ? kNames[index] : "of the expected type"));
@@ -189,16 +189,14 @@ private:
             const auto key = adoptString(rawKey);
             if (key == "$class") continue;
             const auto place = "field \"" + key + "\" of " + what;
-            result.fields.emplace(key, fieldValue(plist_get_node_type(value) == PLIST_UID ? referenced(value, place)
-                                                                                         : value,
-                                                  place));
+            result.fields.emplace(
+                key, fieldValue(plist_get_node_type(value) == PLIST_UID ? referenced(value, place) : value, place));
         }
     }
 
     static ArchivedValue fieldValue(plist_t node, const std::string& what) {
         switch (plist_get_node_type(node)) {
-        case PLIST_STRING:
-            return stringValue(node);
+        case PLIST_STRING: return stringValue(node);
         case PLIST_REAL: {
             double value = 0;
             plist_get_real_val(node, &value);
@@ -210,8 +208,7 @@ private:
             plist_get_uint_val(node, &bits);
             return static_cast<double>(static_cast<std::int64_t>(bits));
         }
-        default:
-            fail(what + " is neither a string nor a number");
+        default: fail(what + " is neither a string nor a number");
         }
     }
 

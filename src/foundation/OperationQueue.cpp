@@ -50,7 +50,8 @@ public:
         {
             const std::lock_guard lock(mutex_);
             std::vector<Entry> pending;
-            for (auto& entry : entries_) (entry.operation->isFinished() ? finished : pending).push_back(std::move(entry));
+            for (auto& entry : entries_)
+                (entry.operation->isFinished() ? finished : pending).push_back(std::move(entry));
             entries_ = std::move(pending);
             for (auto& entry : entries_) {
                 if (entry.started || !entry.operation->isReady()) continue;

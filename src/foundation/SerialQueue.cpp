@@ -2,8 +2,8 @@
 
 #include "foundation/Fatal.hpp"
 
-#include <future>
 #include <pthread.h>
+#include <future>
 
 namespace spinewise {
 namespace {

@@ -8,9 +8,7 @@ namespace {
 
 using Monotonic = std::chrono::steady_clock;
 
-TimeInterval monotonicNow() {
-    return std::chrono::duration<TimeInterval>(Monotonic::now().time_since_epoch()).count();
-}
+TimeInterval monotonicNow() { return std::chrono::duration<TimeInterval>(Monotonic::now().time_since_epoch()).count(); }
 
 Monotonic::time_point monotonicTimePoint(TimeInterval seconds) {
     return Monotonic::time_point(std::chrono::ceil<Monotonic::duration>(std::chrono::duration<TimeInterval>(seconds)));

@@ -15,8 +15,7 @@ constexpr std::size_t kSubformatOffset = 24;
 
 std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
     std::uint32_t value = 0;
-    for (std::size_t index = width; index-- > 0;)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
+    for (std::size_t index = width; index-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[at + index]);
     return value;
 }
 
@@ -52,7 +51,8 @@ std::optional<std::string> waveFileProblem(std::string_view bytes) {
         const auto id = bytes.substr(at, 4);
         const std::size_t size = littleEndian(bytes, at + 4, 4);
         const auto bodyStart = at + kChunkHeaderSize;
-        if (size > bytes.size() - bodyStart) return "the \"" + std::string(id) + "\" chunk runs past the end of the file";
+        if (size > bytes.size() - bodyStart)
+            return "the \"" + std::string(id) + "\" chunk runs past the end of the file";
         const auto body = bytes.substr(bodyStart, size);
         if (id == "data") {
             if (!formatSeen) return "no \"fmt \" chunk before the samples";

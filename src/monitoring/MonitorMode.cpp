@@ -1,8 +1,8 @@
 #include "monitoring/MonitorMode.hpp"
 
 #include "foundation/Fatal.hpp"
-#include "monitoring/TickingMonitor.hpp"
 #include "monitoring/ScheduleController.hpp"
+#include "monitoring/TickingMonitor.hpp"
 
 namespace spinewise {
 
@@ -15,12 +15,9 @@ std::optional<MonitorMode> monitorModeForScheduleInterval(double minutes) {
 
 std::unique_ptr<Monitor> makeMonitor(MonitorMode mode, MonitorEnvironment environment, Queue& stepQueue) {
     switch (mode) {
-        case MonitorMode::live:
-            return std::make_unique<LiveController>(environment);
-        case MonitorMode::scheduled:
-            return std::make_unique<ScheduleController>(environment, stepQueue);
-        case MonitorMode::manual:
-            return std::make_unique<ManualController>(environment);
+    case MonitorMode::live: return std::make_unique<LiveController>(environment);
+    case MonitorMode::scheduled: return std::make_unique<ScheduleController>(environment, stepQueue);
+    case MonitorMode::manual: return std::make_unique<ManualController>(environment);
     }
     fatalError("Unknown monitor mode");
 }

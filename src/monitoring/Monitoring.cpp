@@ -22,7 +22,8 @@ void Monitoring::stop() {
 }
 
 void Monitoring::begin() {
-    timer_ = std::make_unique<DispatchTimer>(kTickInterval, true, environment_.mainQueue, blockCalling(&Monitoring::tick));
+    timer_ =
+        std::make_unique<DispatchTimer>(kTickInterval, true, environment_.mainQueue, blockCalling(&Monitoring::tick));
     timer_->start();
 }
 

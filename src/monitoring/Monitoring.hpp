@@ -1,7 +1,7 @@
 #pragma once
 
-#include "monitoring/AsynchronousOperation.hpp"
 #include "foundation/DispatchTimer.hpp"
+#include "monitoring/AsynchronousOperation.hpp"
 #include "monitoring/Monitor.hpp"
 #include "monitoring/PostureEvaluation.hpp"
 

@@ -28,9 +28,9 @@ bool PostureEvaluation::confirmEndingCheck(Monitor& monitor, const CheckEndLines
 TimeInterval PostureEvaluation::threshold(Posture::State state) const {
     const auto& preferences = environment_.preferences;
     switch (state) {
-        case Posture::State::correct: return preferences.correctPostureTime();
-        case Posture::State::poor: return preferences.poorPostureTime();
-        case Posture::State::unknown: return preferences.unknownPostureTime();
+    case Posture::State::correct: return preferences.correctPostureTime();
+    case Posture::State::poor: return preferences.poorPostureTime();
+    case Posture::State::unknown: return preferences.unknownPostureTime();
     }
     return preferences.unknownPostureTime();
 }

@@ -27,8 +27,7 @@ void ScheduleController::installStandby() {
             &ScheduleController::standbyDidFinish);
 }
 
-void ScheduleController::install(const std::shared_ptr<Operation>& step,
-                                 void (ScheduleController::*whenFinished)()) {
+void ScheduleController::install(const std::shared_ptr<Operation>& step, void (ScheduleController::*whenFinished)()) {
     // A step finishes on the main queue, or, once dropped, wherever it is
     // found cancelled: by then it is no longer observed.
     currentStepObservation_ = step->observe("isFinished", [this, whenFinished] { (this->*whenFinished)(); });

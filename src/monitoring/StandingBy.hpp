@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/DispatchTimer.hpp"
 #include "foundation/Queue.hpp"
 #include "monitoring/AsynchronousOperation.hpp"
-#include "foundation/DispatchTimer.hpp"
 
 #include <memory>
 

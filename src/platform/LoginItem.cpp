@@ -40,11 +40,11 @@ std::string entryValue(std::string_view value) {
     std::string text;
     for (const char c : value) {
         switch (c) {
-            case '\\': text += "\\\\"; break;
-            case '\n': text += "\\n"; break;
-            case '\t': text += "\\t"; break;
-            case '\r': text += "\\r"; break;
-            default: text += c;
+        case '\\': text += "\\\\"; break;
+        case '\n': text += "\\n"; break;
+        case '\t': text += "\\t"; break;
+        case '\r': text += "\\r"; break;
+        default: text += c;
         }
     }
     return text;
@@ -54,8 +54,7 @@ std::string entryValue(std::string_view value) {
 
 LoginItem::LoginItem(std::string bundleIdentifier, std::optional<std::filesystem::path> autostartDirectory,
                      std::filesystem::path launcher)
-    : bundleIdentifier_(std::move(bundleIdentifier)),
-      autostartDirectory_(std::move(autostartDirectory)),
+    : bundleIdentifier_(std::move(bundleIdentifier)), autostartDirectory_(std::move(autostartDirectory)),
       launcher_(std::move(launcher)) {}
 
 LoginItem LoginItem::forProgram() {

@@ -34,9 +34,7 @@ QtMainQueue::QtMainQueue() : thread_(std::this_thread::get_id()), timer_(std::ma
 
 QtMainQueue::~QtMainQueue() = default;
 
-void QtMainQueue::async(Task task) {
-    QMetaObject::invokeMethod(timer_.get(), std::move(task), Qt::QueuedConnection);
-}
+void QtMainQueue::async(Task task) { QMetaObject::invokeMethod(timer_.get(), std::move(task), Qt::QueuedConnection); }
 
 DelayedTask QtMainQueue::asyncAfter(TimeInterval delay, Task task) {
     auto [handle, guarded] = DelayedTask::make(std::move(task));

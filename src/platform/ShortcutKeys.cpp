@@ -100,8 +100,8 @@ constexpr std::array kModifiers{
 };
 
 const Key* keyWithCode(int virtualKeyCode) {
-    const auto found = std::find_if(kKeys.begin(), kKeys.end(),
-                                    [&](const Key& key) { return key.virtualKeyCode == virtualKeyCode; });
+    const auto found =
+        std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& key) { return key.virtualKeyCode == virtualKeyCode; });
     return found == kKeys.end() ? nullptr : &*found;
 }
 

@@ -72,8 +72,7 @@ TerminationRequests::~TerminationRequests() {
 
 void TerminationRequests::readSignalBytes() {
     char buffer[64];
-    while (::read(gPipe[0], buffer, sizeof buffer) > 0) {
-    }
+    while (::read(gPipe[0], buffer, sizeof buffer) > 0) {}
     endEventLoop();
 }
 

@@ -15,8 +15,8 @@ std::uint8_t scaled(std::uint8_t component, double factor) {
 RgbaImage tinted(const RgbaImage& image, const Color& color) {
     RgbaImage result(image.width(), image.height());
     std::ranges::transform(image.pixels(), result.pixels().begin(), [&color](Rgba8 pixel) {
-        return Rgba8{scaled(pixel.red, color.red), scaled(pixel.green, color.green),
-                     scaled(pixel.blue, color.blue), scaled(pixel.alpha, color.alpha)};
+        return Rgba8{scaled(pixel.red, color.red), scaled(pixel.green, color.green), scaled(pixel.blue, color.blue),
+                     scaled(pixel.alpha, color.alpha)};
     });
     return result;
 }

@@ -19,18 +19,18 @@ struct AxisMapping {
 AxisMapping uniform(double scale, Size imageSize, Size targetSize) {
     const double scaledWidth = scale * imageSize.width;
     const double scaledHeight = scale * imageSize.height;
-    return {scaledWidth / imageSize.width, scaledHeight / imageSize.height,
-            (targetSize.width - scaledWidth) * 0.5, (targetSize.height - scaledHeight) * 0.5};
+    return {scaledWidth / imageSize.width, scaledHeight / imageSize.height, (targetSize.width - scaledWidth) * 0.5,
+            (targetSize.height - scaledHeight) * 0.5};
 }
 
 AxisMapping mapping(Size imageSize, Size targetSize, VideoGravity gravity) {
     const double ratioX = targetSize.width / imageSize.width;
     const double ratioY = targetSize.height / imageSize.height;
     switch (gravity) {
-        case VideoGravity::resizeAspect: return uniform(std::min(ratioX, ratioY), imageSize, targetSize);
-        case VideoGravity::resizeAspectFill: return uniform(std::max(ratioX, ratioY), imageSize, targetSize);
-        // Stretch: each axis scaled independently so the image fills the target; no offsets.
-        case VideoGravity::resize: return {ratioX, ratioY, 0, 0};
+    case VideoGravity::resizeAspect: return uniform(std::min(ratioX, ratioY), imageSize, targetSize);
+    case VideoGravity::resizeAspectFill: return uniform(std::max(ratioX, ratioY), imageSize, targetSize);
+    // Stretch: each axis scaled independently so the image fills the target; no offsets.
+    case VideoGravity::resize: return {ratioX, ratioY, 0, 0};
     }
     fatalError("Unknown AVLayerVideoGravity");
 }

@@ -27,9 +27,7 @@ std::string Posture::description(TimeInterval now) const {
     return std::string(toString(state)) + " duration: " + decimalText(now - start);
 }
 
-nlohmann::json toJson(const Posture& posture) {
-    return {{"state", toString(posture.state)}, {"start", posture.start}};
-}
+nlohmann::json toJson(const Posture& posture) { return {{"state", toString(posture.state)}, {"start", posture.start}}; }
 
 Posture postureFromJson(const nlohmann::json& json) {
     if (!json.is_object()) throw PostureDecodingError("posture: expected an object");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "posture/Posture.hpp"
 #include "foundation/Color.hpp"
+#include "posture/Posture.hpp"
 
 #include <optional>
 #include <string_view>

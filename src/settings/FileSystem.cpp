@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -32,9 +32,7 @@ private:
     std::string description_;
 };
 
-std::system_error systemError(const std::string& what) {
-    return {errno, std::generic_category(), what};
-}
+std::system_error systemError(const std::string& what) { return {errno, std::generic_category(), what}; }
 
 /// Closes a file descriptor when it goes out of scope, unless closed explicitly.
 class FileDescriptor {
@@ -133,7 +131,8 @@ void removeStaleTemporaryFiles(const std::filesystem::path& path) {
         if (!isTemporaryFileNameFor(entry.filename().string(), target)) continue;
         struct stat info {};
         if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (::unlink(entry.c_str()) == 0) logLine("Removed the temporary file of an interrupted save: " + entry.string());
+        if (::unlink(entry.c_str()) == 0)
+            logLine("Removed the temporary file of an interrupted save: " + entry.string());
     }
 }
 

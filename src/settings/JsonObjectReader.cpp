@@ -5,8 +5,7 @@
 
 namespace spinewise {
 
-JsonObjectReader::JsonObjectReader(const nlohmann::json& json, std::string path)
-    : json_(json), path_(std::move(path)) {
+JsonObjectReader::JsonObjectReader(const nlohmann::json& json, std::string path) : json_(json), path_(std::move(path)) {
     if (!json_.is_object())
         throw JsonDecodingError((path_.empty() ? std::string("the top level") : "\"" + path_ + "\"") +
                                 " is not a JSON object");

@@ -7,8 +7,8 @@
 namespace spinewise {
 
 /// Virtual key codes of the function keys F1 to F20, in that order.
-inline constexpr std::array<int, 20> kFunctionKeyCodes{
-    122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113, 106, 64, 79, 80, 90};
+inline constexpr std::array<int, 20> kFunctionKeyCodes{122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
+                                                       103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
 
 bool isFunctionKey(int keyCode);
 

@@ -16,10 +16,8 @@ State loadedOrDefaultState(const SettingsStore& store, const PreferencesEnvironm
 }  // namespace
 
 Preferences::Preferences(PreferencesEnvironment environment)
-    : store_(std::move(environment.store)),
-      userDefaults_(std::move(environment.userDefaults)),
-      notifications_(environment.notifications),
-      state_(loadedOrDefaultState(*store_, environment)) {}
+    : store_(std::move(environment.store)), userDefaults_(std::move(environment.userDefaults)),
+      notifications_(environment.notifications), state_(loadedOrDefaultState(*store_, environment)) {}
 
 void Preferences::setEyeLevelInPercent(double value) {
     if (!isFraction(value)) {

@@ -44,8 +44,9 @@ PreferencesFile::Reading PreferencesFile::readLogged() const {
 
 void PreferencesFile::save(const State& state) {
     const auto text = toJson(withValuesInRange(state)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    directory_.saveFile(kFileName, text, [](std::string_view bytes) { decoded(bytes); },
-                        ApplicationDirectory::FailureNotice::loggedOnly);
+    directory_.saveFile(
+        kFileName, text, [](std::string_view bytes) { decoded(bytes); },
+        ApplicationDirectory::FailureNotice::loggedOnly);
 }
 
 State PreferencesFile::decoded(std::string_view text) { return stateFromJson(parseBoundedJson(text)); }

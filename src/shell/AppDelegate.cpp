@@ -11,8 +11,7 @@ AppDelegate::AppDelegate(AppDelegateEnvironment environment) : environment_(std:
 
 void AppDelegate::applicationDidFinishLaunching() {
     Preferences& preferences = environment_.preferences();
-    keyComboObservation_ =
-        preferences.observe(PreferenceKey::keyCombo, [this] { registerShortcutFromSettings(); });
+    keyComboObservation_ = preferences.observe(PreferenceKey::keyCombo, [this] { registerShortcutFromSettings(); });
     preferences.announce({PreferenceKey::keyCombo});
 
     controller_ = environment_.makeController(*this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/KeyShortcut.hpp"
 #include "platform/HotKeyRegistrar.hpp"
+#include "settings/KeyShortcut.hpp"
 
 #include <functional>
 #include <optional>

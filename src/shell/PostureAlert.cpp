@@ -9,9 +9,7 @@ namespace spinewise {
 
 PostureAlert::PostureAlert(const Preferences& preferences, const MainScreen& mainScreen, AlertSoundSource& sounds,
                            std::function<bool()> isOpacityAvailable)
-    : preferences_(preferences),
-      mainScreen_(mainScreen),
-      sounds_(sounds),
+    : preferences_(preferences), mainScreen_(mainScreen), sounds_(sounds),
       isOpacityAvailable_(std::move(isOpacityAvailable)) {}
 
 OverlayWindow& PostureAlert::window() {
@@ -28,7 +26,8 @@ void PostureAlert::show() {
     }
     const auto screen = mainScreen_.frame();
     if (!screen) fatalError("There is no main screen to cover with the alert overlay");
-    overlay.showCovering(QSize(static_cast<int>(std::lround(screen->width)), static_cast<int>(std::lround(screen->height))));
+    overlay.showCovering(
+        QSize(static_cast<int>(std::lround(screen->width)), static_cast<int>(std::lround(screen->height))));
 }
 
 void PostureAlert::hide() {

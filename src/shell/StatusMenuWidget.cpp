@@ -2,8 +2,7 @@
 
 namespace spinewise {
 
-StatusMenuWidget::StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld,
-                                   ActionHandler handler)
+StatusMenuWidget::StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler)
     : handler_(std::move(handler)), menu_(std::make_unique<QMenu>()) {
     addItems(*menu_, items);
     showAlternate(primary_, alternate_, alternateHeld);

@@ -34,8 +34,8 @@ UIController::UIController(UIControllerEnvironment environment)
 
     statusItem_ = std::make_unique<StatusItem>(self_, environment_.isSystemTrayAvailable);
 
-    menuRefresh_ = std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue,
-                                                   [this] { updateIntervalAltMenuItem(); });
+    menuRefresh_ =
+        std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue, [this] { updateIntervalAltMenuItem(); });
     menuRefresh_->start();
 
     followSettings();
@@ -52,9 +52,8 @@ void UIController::followSettings() {
             statusItem_->hide();
         }
     }));
-    observations_.push_back(preferences.observe(PreferenceKey::notificationColor, [this] {
-        alert_.setColor(environment_.preferences.notificationColor());
-    }));
+    observations_.push_back(preferences.observe(
+        PreferenceKey::notificationColor, [this] { alert_.setColor(environment_.preferences.notificationColor()); }));
     observations_.push_back(preferences.observe(PreferenceKey::notificationTransparency, [this] {
         alert_.setTransparency(environment_.preferences.notificationTransparency());
     }));
@@ -112,8 +111,7 @@ void UIController::monitorControllerDidChangePosture(MonitorController&, const s
     statusItem_->update();
 }
 
-void UIController::monitorControllerDidChangeDelayedPosture(MonitorController&,
-                                                            const std::optional<Posture>& posture) {
+void UIController::monitorControllerDidChangeDelayedPosture(MonitorController&, const std::optional<Posture>& posture) {
     if (posture && posture->state == Posture::State::poor) {
         showNotification();
     } else {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/MonitorController.hpp"
+#include "foundation/DispatchTimer.hpp"
 #include "foundation/ObserverRegistry.hpp"
 #include "foundation/Queue.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
-#include "foundation/DispatchTimer.hpp"
-#include "engine/MonitorController.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/ApplicationActions.hpp"
 #include "shell/PostureAlert.hpp"

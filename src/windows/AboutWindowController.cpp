@@ -31,9 +31,7 @@ void centreOnScreen(QWidget& window) {
 }  // namespace
 
 AboutWindowController::AboutWindowController(const InfoDictionary& info)
-    : info_(info),
-      appName_(QStringLiteral("Spinewise")),
-      version_(QStringLiteral("1.0.x")),
+    : info_(info), appName_(QStringLiteral("Spinewise")), version_(QStringLiteral("1.0.x")),
       copyright_(QStringLiteral("Copyright \u00A9 Brightfold")) {}
 
 AboutWindowController::~AboutWindowController() = default;

@@ -25,12 +25,9 @@ QStandardItem* cell(const QString& text, const QVariant& sortKey) {
 /// "Good" for correct, "Poor", "Unknown".
 QString postureWord(Posture::State state) {
     switch (state) {
-    case Posture::State::poor:
-        return QStringLiteral("Poor");
-    case Posture::State::unknown:
-        return QStringLiteral("Unknown");
-    case Posture::State::correct:
-        break;
+    case Posture::State::poor: return QStringLiteral("Poor");
+    case Posture::State::unknown: return QStringLiteral("Unknown");
+    case Posture::State::correct: break;
     }
     return QStringLiteral("Good");
 }

@@ -75,8 +75,8 @@ void HistoryWindowController::windowDidLoad() {
     tableView_->sortByColumn(HistoryRows::kDateColumn, Qt::DescendingOrder);
     tableView_->resizeColumnToContents(HistoryRows::kDateColumn);
     clearHistoryAction_->setEnabled(rows_->rowCount() > 0);
-    historyObservation_ = notifications_.addObserver(
-        std::string(Preferences::Notifications::historyDidChange), [this] { historyDidChange(); });
+    historyObservation_ = notifications_.addObserver(std::string(Preferences::Notifications::historyDidChange),
+                                                     [this] { historyDidChange(); });
 }
 
 void HistoryWindowController::historyDidChange() {

@@ -25,13 +25,13 @@ QWidget* labelledIntervalSlider(QSlider* slider, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    const QStringList names{QStringLiteral("Live"), QStringLiteral("1"),         QStringLiteral("2"),
-                            QStringLiteral("3"),    QStringLiteral("4"),         QStringLiteral("5 minutes"),
+    const QStringList names{QStringLiteral("Live"),  QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("3"),     QStringLiteral("4"), QStringLiteral("5 minutes"),
                             QStringLiteral("Manual")};
     grid->addWidget(slider, 0, 0, 1, int(names.size()));
     for (int position = 0; position < names.size(); ++position) {
         auto* name = new QLabel(names[position], box);
-        const Qt::Alignment side = position == kLivePosition    ? Qt::AlignLeft
+        const Qt::Alignment side = position == kLivePosition     ? Qt::AlignLeft
                                    : position == kManualPosition ? Qt::AlignRight
                                                                  : Qt::AlignHCenter;
         name->setAlignment(side);
@@ -43,8 +43,7 @@ QWidget* labelledIntervalSlider(QSlider* slider, QWidget* parent) {
 }  // namespace
 
 MonitoringViewController::MonitoringViewController(Preferences& preferences, QWidget* parent)
-    : PreferencesViewController(QStringLiteral("Monitoring"), parent),
-      preferences_(preferences),
+    : PreferencesViewController(QStringLiteral("Monitoring"), parent), preferences_(preferences),
       intervalSlider_(new QSlider(Qt::Horizontal, this)),
       showStatusItemCheckBox_(new QCheckBox(QStringLiteral("Show icon in the system tray"), this)),
       withoutStatusItemHint_(new QLabel(QStringLiteral("Start Spinewise again to open this window."), this)),
@@ -95,7 +94,8 @@ QDoubleSpinBox* MonitoringViewController::addSecondsRow(const QString& label, do
     seconds->setSuffix(QStringLiteral(" s"));
     seconds->setKeyboardTracking(false);
     static_cast<QFormLayout*>(layout())->addRow(label, seconds);
-    connect(seconds, &QDoubleSpinBox::valueChanged, this, [this, write](double value) { (preferences_.*write)(value); });
+    connect(seconds, &QDoubleSpinBox::valueChanged, this,
+            [this, write](double value) { (preferences_.*write)(value); });
     bindings_.follow(keyPath, [this, seconds, read] {
         const QSignalBlocker quiet(seconds);
         seconds->setValue((preferences_.*read)());

@@ -50,15 +50,11 @@ void writeUserDefaults(const Write& write) {
 
 NotificationsViewController::NotificationsViewController(Preferences& preferences, UserDefaults userDefaults,
                                                          QWidget* parent)
-    : PreferencesViewController(QStringLiteral("Notifications"), parent),
-      preferences_(preferences),
-      userDefaults_(std::move(userDefaults)),
-      colorButton_(new QPushButton(this)),
+    : PreferencesViewController(QStringLiteral("Notifications"), parent), preferences_(preferences),
+      userDefaults_(std::move(userDefaults)), colorButton_(new QPushButton(this)),
       transparencySlider_(new QSlider(Qt::Horizontal, this)),
-      playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)),
-      soundFileLabel_(new QLabel(this)),
-      shortcutRecorder_(new ShortcutRecorder(this)),
-      bindings_(preferences) {
+      playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)), soundFileLabel_(new QLabel(this)),
+      shortcutRecorder_(new ShortcutRecorder(this)), bindings_(preferences) {
     colorButton_->setObjectName(QStringLiteral("colorButton"));
     transparencySlider_->setObjectName(QStringLiteral("transparencySlider"));
     transparencySlider_->setRange(0, kTransparencySteps);
@@ -79,9 +75,8 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     form->addRow(QStringLiteral("Check posture shortcut:"), shortcutRecorder_);
 
     connect(colorButton_, &QPushButton::clicked, this, [this] { chooseNotificationColor(); });
-    connect(transparencySlider_, &QSlider::valueChanged, this, [this](int value) {
-        preferences_.setNotificationTransparency(double(value) / kTransparencySteps);
-    });
+    connect(transparencySlider_, &QSlider::valueChanged, this,
+            [this](int value) { preferences_.setNotificationTransparency(double(value) / kTransparencySteps); });
     connect(playSoundCheckBox_, &QCheckBox::toggled, this,
             [this](bool on) { preferences_.setPlayNotificationSound(on); });
     connect(browseButton, &QPushButton::clicked, this, [this] { browseNotificationSound(); });

@@ -11,11 +11,8 @@
 namespace spinewise {
 
 PreferencesWindow::PreferencesWindow(PreferencesWindowController& controller, NotificationCenter& notifications)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
-      controller_(&controller),
-      notifications_(notifications),
-      tabBar_(new QTabBar(this)),
-      pages_(new QStackedWidget(this)) {
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), controller_(&controller), notifications_(notifications),
+      tabBar_(new QTabBar(this)), pages_(new QStackedWidget(this)) {
     tabBar_->setExpanding(false);
     tabBar_->setDocumentMode(true);
     auto* layout = new QVBoxLayout(this);

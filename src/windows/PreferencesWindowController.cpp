@@ -13,16 +13,16 @@
 
 namespace spinewise {
 
-PreferencesWindowController::PreferencesWindowController(
-    std::vector<std::unique_ptr<PreferencesViewController>> tabs, const MainScreen& mainScreen,
-    NotificationCenter& notifications)
+PreferencesWindowController::PreferencesWindowController(std::vector<std::unique_ptr<PreferencesViewController>> tabs,
+                                                         const MainScreen& mainScreen,
+                                                         NotificationCenter& notifications)
     : mainScreen_(mainScreen), window_(std::make_unique<PreferencesWindow>(*this, notifications)) {
     for (auto& tab : tabs) window_->addTab(tab.release());
     window_->showPage(window_->currentIndex());
     QObject::connect(&window_->tabBar(), &QTabBar::currentChanged, window_.get(),
                      [this](int index) { tabSelected(index); });
-    closeObservation_ = notifications.addObserver(
-        std::string(PreferencesWindow::Notifications::windowDidClose), [this] { windowDidClose(); });
+    closeObservation_ = notifications.addObserver(std::string(PreferencesWindow::Notifications::windowDidClose),
+                                                  [this] { windowDidClose(); });
 }
 
 PreferencesWindowController::~PreferencesWindowController() = default;

@@ -3,9 +3,9 @@
 // process-wide program behind the shared accessors.
 #include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"
-#include "support/ReplayFixtures.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 #include "settings/PreferencesFile.hpp"
+#include "support/ReplayFixtures.hpp"
 #include "support/SettingsTestSupport.hpp"
 
 #include <signal.h>
@@ -38,12 +38,12 @@ protected:
             .mainScreen = std::make_shared<FakeMainScreen>(Rect{0, 300, 800, 600}),
             .alerts = nullptr,
             .settings = settings,
-            .folders = XdgBaseDirectories([data = dataHome, config = home.path() / "config"](const char* name)
-                                              -> std::optional<std::string> {
-                if (std::string_view(name) == "XDG_DATA_HOME") return data.string();
-                if (std::string_view(name) == "XDG_CONFIG_HOME") return config.string();
-                return std::nullopt;
-            }),
+            .folders = XdgBaseDirectories(
+                [data = dataHome, config = home.path() / "config"](const char* name) -> std::optional<std::string> {
+                    if (std::string_view(name) == "XDG_DATA_HOME") return data.string();
+                    if (std::string_view(name) == "XDG_CONFIG_HOME") return config.string();
+                    return std::nullopt;
+                }),
             .captureDrivers = std::move(drivers),
         };
     }
@@ -122,7 +122,8 @@ TEST_P(InMemorySettingsTest, StartFromTheUsersFileWhichIsNeverRenamedNorWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, InMemorySettingsTest,
-                         ::testing::Values(SavedSettings{"usable", readFile(SETTINGS_FIXTURES_DIR "/complete.plist"), 3},
+                         ::testing::Values(SavedSettings{"usable", readFile(SETTINGS_FIXTURES_DIR "/complete.plist"),
+                                                         3},
                                            SavedSettings{"unreadable", "{\"scheduleInterval\": ", 1}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -149,9 +150,10 @@ TEST_F(ProgramTest, ChangesAndHistorySavedInTheBackgroundSurviveAKill) {
     ::close(output[0]);
     const bool changed = said.ends_with("changed\n");
     const bool saved = changed && eventually([&] {
-        const auto stored = PreferencesFile(ApplicationDirectory(dataHome, nullptr), mainQueue->clock()).read();
-        return stored && stored->history.size() == 1;
-    });
+                           const auto stored =
+                               PreferencesFile(ApplicationDirectory(dataHome, nullptr), mainQueue->clock()).read();
+                           return stored && stored->history.size() == 1;
+                       });
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -194,10 +196,10 @@ TEST_F(ProgramTest, ADataFolderThatIsALinkLoopGivesOneAlertAndTheStoresRunWithou
     EXPECT_TRUE(presets.presets().empty());
     EXPECT_TRUE(program.applicationDirectory().savingDisabled());
     const auto lines = log.lines();
-    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) {
-                  return line.find("nothing will be saved") != std::string::npos;
-              }),
-              1);
+    EXPECT_EQ(
+        std::ranges::count_if(
+            lines, [](const std::string& line) { return line.find("nothing will be saved") != std::string::npos; }),
+        1);
 }
 
 TEST_F(ProgramTest, TheSettingsAndTheCameraPostOnTheProgramsCentre) {

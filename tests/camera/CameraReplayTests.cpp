@@ -1,12 +1,12 @@
 #include "camera/Camera.hpp"
 #include "camera/DriverCaptureBackend.hpp"
 #include "camera/ReplayDriver.hpp"
-#include "support/CameraTestSupport.hpp"
-#include "support/FrameReceiver.hpp"
-#include "support/ReplayFixtures.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 #include "settings/Preferences.hpp"
+#include "support/CameraTestSupport.hpp"
+#include "support/FrameReceiver.hpp"
+#include "support/ReplayFixtures.hpp"
 #include "support/TestPreferences.hpp"
 
 #include <gmock/gmock.h>
@@ -43,8 +43,9 @@ protected:
         preferencesEnvironmentIn(home.path(), alerts, screen, resources, mainQueue.clock(), notifications.center)};
     std::shared_ptr<ReplayDriver> driver = std::make_shared<ReplayDriver>(std::vector{first, second});
     std::shared_ptr<FrameReceiver> receiver = std::make_shared<FrameReceiver>("MonitorController");
-    Camera camera{std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver}, 0.01),
-                  CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
+    Camera camera{
+        std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver}, 0.01),
+        CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
 };
 
 TEST_F(CameraReplayTest, StoppingDoesNotWaitForAFrameCallbackUnderWay) {

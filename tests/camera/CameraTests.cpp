@@ -1,10 +1,10 @@
 #include "camera/Camera.hpp"
-#include "support/CameraTestSupport.hpp"
-#include "support/FrameReceiver.hpp"
-#include "support/ScriptedCaptureBackend.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 #include "settings/Preferences.hpp"
+#include "support/CameraTestSupport.hpp"
+#include "support/FrameReceiver.hpp"
+#include "support/ScriptedCaptureBackend.hpp"
 #include "support/TestPreferences.hpp"
 
 #include <gmock/gmock.h>
@@ -33,9 +33,9 @@ struct CameraRig {
         auto scripted = std::make_unique<ScriptedCaptureBackend>(std::move(devices));
         backend = scripted.get();
         if (script) script(*backend);
-        camera = std::make_unique<Camera>(std::move(scripted),
-                                          CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(),
-                                                            notifications.center});
+        camera = std::make_unique<Camera>(
+            std::move(scripted),
+            CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center});
     }
 
     TemporaryDirectory home;

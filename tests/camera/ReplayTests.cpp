@@ -2,9 +2,9 @@
 #include "camera/ReplayClip.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "camera/VideoDataOutput.hpp"
+#include "foundation/SerialQueue.hpp"
 #include "support/CameraTestSupport.hpp"
 #include "support/ReplayFixtures.hpp"
-#include "foundation/SerialQueue.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -187,7 +187,8 @@ TEST_F(ReplayTest, AnUnpluggedDeviceLeavesTheListAndItsCaptureEndsQuietly) {
 
     driver->plugIn(replayID(first));
     ASSERT_TRUE(events.waitFor("connected: " + replayID(first)));
-    EXPECT_THAT(events.events(), ElementsAre("start", "disconnected: " + replayID(first), "connected: " + replayID(first)));
+    EXPECT_THAT(events.events(),
+                ElementsAre("start", "disconnected: " + replayID(first), "connected: " + replayID(first)));
 }
 
 TEST_F(ReplayTest, AFailingDeviceIsARuntimeErrorAfterWhichTheSessionStopsUntilStartedAgain) {

@@ -1,8 +1,8 @@
 #include "camera/BgrFrame.hpp"
 #include "camera/VideoDataOutput.hpp"
-#include "support/CameraTestSupport.hpp"
 #include "foundation/SerialQueue.hpp"
 #include "foundation/VirtualMainQueue.hpp"
+#include "support/CameraTestSupport.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

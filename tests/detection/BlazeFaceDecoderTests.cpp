@@ -35,12 +35,12 @@ TEST(BlazeFaceDecoder, LaysOutTheAnchorsOfBothGridsCellByCell) {
     const BlazeFaceDecoder decoder;
     const auto& anchors = decoder.anchors();
     ASSERT_EQ(anchors.size(), 896u);
-    EXPECT_EQ(anchors[0], cv::Point2f(4, 4));      // 16x16 grid, stride 8, 2 per cell
+    EXPECT_EQ(anchors[0], cv::Point2f(4, 4));  // 16x16 grid, stride 8, 2 per cell
     EXPECT_EQ(anchors[1], cv::Point2f(4, 4));
-    EXPECT_EQ(anchors[2], cv::Point2f(12, 4));     // next cell to the right
-    EXPECT_EQ(anchors[32], cv::Point2f(4, 12));    // second row
+    EXPECT_EQ(anchors[2], cv::Point2f(12, 4));   // next cell to the right
+    EXPECT_EQ(anchors[32], cv::Point2f(4, 12));  // second row
     EXPECT_EQ(anchors[511], cv::Point2f(124, 124));
-    EXPECT_EQ(anchors[512], cv::Point2f(8, 8));    // 8x8 grid, stride 16, 6 per cell
+    EXPECT_EQ(anchors[512], cv::Point2f(8, 8));  // 8x8 grid, stride 16, 6 per cell
     EXPECT_EQ(anchors[517], cv::Point2f(8, 8));
     EXPECT_EQ(anchors[518], cv::Point2f(24, 8));
     EXPECT_EQ(anchors[895], cv::Point2f(120, 120));
@@ -83,8 +83,8 @@ TEST(BlazeFaceDecoder, MergesOverlappingAnchorsWeightedByScore) {
 
 TEST(BlazeFaceDecoder, KeepsSeparateFacesLargestFirst) {
     RawOutput raw;
-    raw.setFace(0, kConfident, 0, 0, 20);     // at (4, 4), small, best score
-    raw.setFace(895, 2.0f, 0, 0, 60);         // at (120, 120), large
+    raw.setFace(0, kConfident, 0, 0, 20);  // at (4, 4), small, best score
+    raw.setFace(895, 2.0f, 0, 0, 60);      // at (120, 120), large
     const auto faces = BlazeFaceDecoder().decode(raw.scores, raw.regressors, 0.5f, 0.3f);
     ASSERT_EQ(faces.size(), 2u);
     EXPECT_FLOAT_EQ(faces[0].box.width, 60);

@@ -41,9 +41,7 @@ void PrintTo(const BackEnd& backEnd, std::ostream* out) { *out << backEnd.name; 
 
 class RealDetectorTest : public testing::TestWithParam<BackEnd> {
 protected:
-    Detector freshDetector() const {
-        return Detector(std::make_unique<TrackingFaceDetector>(GetParam().makeFinder()));
-    }
+    Detector freshDetector() const { return Detector(std::make_unique<TrackingFaceDetector>(GetParam().makeFinder())); }
 };
 
 TEST_P(RealDetectorTest, FindsBothEyesLeftBeforeRightOnRealFaces) {

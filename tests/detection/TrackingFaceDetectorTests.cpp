@@ -26,7 +26,9 @@ private:
     std::vector<cv::Rect2d>* regions_;
 };
 
-FaceFeature faceAt(Rect bounds) { return {bounds, Point{bounds.x + 10, bounds.y + 30}, Point{bounds.x + 30, bounds.y + 30}}; }
+FaceFeature faceAt(Rect bounds) {
+    return {bounds, Point{bounds.x + 10, bounds.y + 30}, Point{bounds.x + 30, bounds.y + 30}};
+}
 
 class TrackingFaceDetectorTest : public testing::Test {
 protected:

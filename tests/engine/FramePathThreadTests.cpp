@@ -26,7 +26,8 @@ TEST(FramePathOnRealThreads, EachFrameIsClassifiedOnTheMainThreadAThrottlePeriod
     Transcript transcript{systemClock()};
     const ScopedLogCapture logCapture{[&](std::string_view line) { transcript.add("log " + std::string(line)); }};
     NotificationCenter notifications;
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock(), notifications)};
+    Preferences preferences{
+        preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock(), notifications)};
     preferences.setScheduleInterval(0);
     auto scripted = std::make_unique<ScriptedCaptureBackend>(std::vector{VideoDevice{"usb-Cam", "Cam"}});
     auto& backend = *scripted;
@@ -35,9 +36,9 @@ TEST(FramePathOnRealThreads, EachFrameIsClassifiedOnTheMainThreadAThrottlePeriod
     auto faces = std::make_shared<FaceScript>();
     auto delegate = std::make_shared<RecordingControllerDelegate>(transcript);
 
-    auto controller = MonitorController::make({main, mainOperations, backgroundQueue(), main, camera, preferences,
-                                               screen, notifications, workspace},
-                                              Detector(std::make_unique<ScriptedFaceDetector>(faces)));
+    auto controller = MonitorController::make(
+        {main, mainOperations, backgroundQueue(), main, camera, preferences, screen, notifications, workspace},
+        Detector(std::make_unique<ScriptedFaceDetector>(faces)));
     controller->setDelegate(delegate);
 
     // Each frame after the previous one's posture arrived, so none is

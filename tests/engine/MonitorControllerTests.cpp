@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, ModeFromSettingTest,
                          ::testing::Values(ModeCase{0, Mode::live, "Real Time"},
                                            ModeCase{1, Mode::scheduled, "Scheduled"},
                                            ModeCase{2.5, Mode::scheduled, "Scheduled"},
-                                           ModeCase{5, Mode::scheduled, "Scheduled"},
-                                           ModeCase{6, Mode::manual, ""}));
+                                           ModeCase{5, Mode::scheduled, "Scheduled"}, ModeCase{6, Mode::manual, ""}));
 
 TEST_F(MonitorControllerTest, AManualControllerStaysIdleUntilTheFirstStartWhichBeginsACheck) {
     preferences.setScheduleInterval(6);
@@ -144,8 +143,8 @@ TEST_F(MonitorControllerTest, SettingTheSameStateAgainChangesNothingAndReportsNo
         controller->setPosture(std::nullopt);
         controller->setDelayedPosture(std::nullopt);
     }
-    EXPECT_EQ(transcript.lines(), (Lines{at(kStart) + "log nil", at(kStart) + "posture nil",
-                                         at(kStart) + "confirmed nil"}));
+    EXPECT_EQ(transcript.lines(),
+              (Lines{at(kStart) + "log nil", at(kStart) + "posture nil", at(kStart) + "confirmed nil"}));
 }
 
 TEST_F(MonitorControllerTest, PostureSettersStopTheProgramOffTheMainThread) {
@@ -188,18 +187,17 @@ TEST_P(HistoryTest, GetsEachNewlyConfirmedCorrectOrPoorPostureWithItsStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Confirmations, HistoryTest,
-    ::testing::Values(
-        HistoryCase{"RepeatedPoor", {State::poor, State::poor, State::poor}, {{State::poor, 100}}},
-        HistoryCase{"PoorCorrectPoor",
-                    {State::poor, State::correct, State::poor},
-                    {{State::poor, 100}, {State::correct, 101}, {State::poor, 102}}},
-        HistoryCase{"UnknownNever", {State::unknown, State::unknown}, {}},
-        HistoryCase{"PoorAfterUnknown",
-                    {State::poor, State::unknown, State::poor},
-                    {{State::poor, 100}, {State::poor, 102}}},
-        HistoryCase{"CorrectAfterClearing",
-                    {State::correct, std::nullopt, State::correct},
-                    {{State::correct, 100}, {State::correct, 102}}}),
+    ::testing::Values(HistoryCase{"RepeatedPoor", {State::poor, State::poor, State::poor}, {{State::poor, 100}}},
+                      HistoryCase{"PoorCorrectPoor",
+                                  {State::poor, State::correct, State::poor},
+                                  {{State::poor, 100}, {State::correct, 101}, {State::poor, 102}}},
+                      HistoryCase{"UnknownNever", {State::unknown, State::unknown}, {}},
+                      HistoryCase{"PoorAfterUnknown",
+                                  {State::poor, State::unknown, State::poor},
+                                  {{State::poor, 100}, {State::poor, 102}}},
+                      HistoryCase{"CorrectAfterClearing",
+                                  {State::correct, std::nullopt, State::correct},
+                                  {{State::correct, 100}, {State::correct, 102}}}),
     [](const ::testing::TestParamInfo<HistoryCase>& param) { return param.param.name; });
 
 TEST_F(MonitorControllerTest, ALastingPoorPostureConfirmedEverySecondIsReportedAndRecordedOnce) {
@@ -371,8 +369,8 @@ TEST_F(MonitorControllerTest, AScheduledCheckConfirmsPoorThenCorrectThenRestsUnt
     EXPECT_EQ(transcript.linesWith("Session"), Lines{end + "log Session stop"});
     std::vector<std::pair<State, TimeInterval>> recorded;
     for (const auto& posture : history()) recorded.emplace_back(posture.state, posture.start);
-    EXPECT_EQ(recorded, (std::vector<std::pair<State, TimeInterval>>{{State::poor, slumped},
-                                                                     {State::correct, upright}}));
+    EXPECT_EQ(recorded,
+              (std::vector<std::pair<State, TimeInterval>>{{State::poor, slumped}, {State::correct, upright}}));
 
     main.advance(60);
     EXPECT_TRUE(camera.isSessionRunning());

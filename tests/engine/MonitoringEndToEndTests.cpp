@@ -6,11 +6,11 @@
 #include "camera/Camera.hpp"
 #include "camera/DriverCaptureBackend.hpp"
 #include "camera/ReplayDriver.hpp"
+#include "engine/MonitorController.hpp"
 #include "foundation/BackgroundQueue.hpp"
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/OperationQueue.hpp"
 #include "foundation/RunLoopQueue.hpp"
-#include "engine/MonitorController.hpp"
 #include "settings/Preferences.hpp"
 #include "support/TestPreferences.hpp"
 
@@ -81,7 +81,8 @@ protected:
     RunLoopQueue main;
     OperationQueue mainOperations{main};
     NotificationCenter notifications;
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock(), notifications)};
+    Preferences preferences{
+        preferencesEnvironmentIn(home.path(), alerts, screen, resources, systemClock(), notifications)};
     NotificationCenter workspace;
 };
 
@@ -124,9 +125,9 @@ TEST_F(MonitoringEndToEndTest, ARealFaceSlumpingAndSittingUpIsRecordedPoorThenCo
     });
 
     const TimeInterval began = systemClock().now();
-    controller = MonitorController::make({main, mainOperations, backgroundQueue(), main, camera, preferences, screen,
-                                          notifications, workspace},
-                                         Detector());
+    controller = MonitorController::make(
+        {main, mainOperations, backgroundQueue(), main, camera, preferences, screen, notifications, workspace},
+        Detector());
     controller->setDelegate(delegate);
     main.asyncAfter(kGiveUpAfter, stopMonitoring);
     main.run();

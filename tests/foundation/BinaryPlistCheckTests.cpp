@@ -113,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"TopObjectBeyondTheTable",
                 BinaryPlistBuilder::withTrailerField(stringArray("a"), BinaryPlistBuilder::kTopObjectField, 2),
                 "the top object is not in the offset table"},
-        Damaged{"OffsetIntoTheTrailer",
-                withByte(stringArray("a"), stringArray("a").size() - 33, static_cast<char>(stringArray("a").size() - 20)),
-                "object 1 lies outside the object area"},
+        Damaged{
+            "OffsetIntoTheTrailer",
+            withByte(stringArray("a"), stringArray("a").size() - 33, static_cast<char>(stringArray("a").size() - 20)),
+            "object 1 lies outside the object area"},
         Damaged{"ReferenceToNoObject", withByte(stringArray("a"), 9, 9), "refers to object 9, which does not exist"},
         Damaged{"ArrayLongerThanTheFile", withByte(stringArray("a"), 8, '\xAE'), "object 0 runs past the object area"},
         Damaged{"CountThatIsNoInteger", withByte(stringArray("abcdefghijklmnop"), 11, '\x50'), "has a bad count"},

@@ -21,7 +21,8 @@ using Times = std::vector<TimeInterval>;
 class DispatchTimerTest : public testing::Test {
 protected:
     std::unique_ptr<DispatchTimer> makeTimer(TimeInterval interval, bool repeats) {
-        return std::make_unique<DispatchTimer>(interval, repeats, main, [this] { firings.push_back(main.clock().now()); });
+        return std::make_unique<DispatchTimer>(interval, repeats, main,
+                                               [this] { firings.push_back(main.clock().now()); });
     }
 
     VirtualMainQueue main;
@@ -202,7 +203,8 @@ TEST(DispatchTimer, DestroyedOnAnotherThreadWaitsForTheBlockInProgress) {
 
 TEST(DispatchTimerDeathTest, RepeatingTimerWithoutAPositiveIntervalStopsTheProgram) {
     VirtualMainQueue main;
-    EXPECT_DEATH(DispatchTimer(0, true, main, [] {}), "Fatal error: DispatchTimer: a repeating timer needs a positive interval");
+    EXPECT_DEATH(DispatchTimer(0, true, main, [] {}),
+                 "Fatal error: DispatchTimer: a repeating timer needs a positive interval");
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST(KeyedArchive, RoundTripKeepsEveryObjectAndValue) {
     const std::vector<std::vector<ArchivedObject>> cases = {
         {},
         {thing("desk", 0.45)},
-        {thing("", -0.0), thing("Café ☕ 漢字", 1e300), thing("tiny", 5e-324),
+        {thing("", -0.0),
+         thing("Café ☕ 漢字", 1e300),
+         thing("tiny", 5e-324),
          {.classes = {"Other", "Base", "NSObject"}, .fields = {}},
          {.classes = {"Thing", "NSObject"}, .fields = {{"only", 0.1 + 0.2}}}},
     };
@@ -128,8 +130,8 @@ TEST(KeyedArchive, AcceptsWhatOtherWritersProduce) {
         plist_dict_set_item(tree.element(0), "count", plist_new_uint(7));
     });
     ASSERT_EQ(decoded.size(), 1U);
-    EXPECT_EQ(decoded[0].fields, (std::map<std::string, ArchivedValue, std::less<>>{
-                                     {"name", "inline"}, {"size", -3.0}, {"count", 7.0}}));
+    EXPECT_EQ(decoded[0].fields,
+              (std::map<std::string, ArchivedValue, std::less<>>{{"name", "inline"}, {"size", -3.0}, {"count", 7.0}}));
 }
 
 struct Malformed {
@@ -181,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"RootBeyondObjects", [](const ArchiveTree& tree) { setRootUid(tree, 1000); },
                   "refers to object 1000, beyond the end of \"$objects\""},
         Malformed{"RootIsAnElement",
-                  [](const ArchiveTree& tree) { setRootUid(tree, uidOf(plist_array_get_item(
-                                                               plist_dict_get_item(tree.root(), "NS.objects"), 0))); },
+                  [](const ArchiveTree& tree) {
+                      setRootUid(tree, uidOf(plist_array_get_item(plist_dict_get_item(tree.root(), "NS.objects"), 0)));
+                  },
                   "the root object is a Thing, not an array"},
         Malformed{"RootArrayWithoutElements",
                   [](const ArchiveTree& tree) { plist_dict_remove_item(tree.root(), "NS.objects"); },
@@ -208,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "field \"name\" of root array element 0 is neither a string nor a number"},
         Malformed{"FieldRefersToAClassDescription",
                   [](const ArchiveTree& tree) {
-                      plist_dict_set_item(tree.element(0), "name", plist_copy(plist_dict_get_item(tree.root(), "$class")));
+                      plist_dict_set_item(tree.element(0), "name",
+                                          plist_copy(plist_dict_get_item(tree.root(), "$class")));
                   },
                   "field \"name\" of root array element 0 is neither a string nor a number"},
         Malformed{"FieldBeyondObjects",

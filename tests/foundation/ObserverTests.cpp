@@ -100,8 +100,7 @@ TEST(KeyValueObservable, ObserversSeeTheNewValueAfterTheChange) {
 
 TEST(KeyValueObservableDeathTest, DidChangeWithoutWillChangeStopsTheProgram) {
     Observed observed;
-    EXPECT_DEATH(observed.didChangeValue("value"),
-                 "Fatal error: didChangeValue for \"value\" without willChangeValue");
+    EXPECT_DEATH(observed.didChangeValue("value"), "Fatal error: didChangeValue for \"value\" without willChangeValue");
 }
 
 }  // namespace

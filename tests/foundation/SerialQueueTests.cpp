@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <pthread.h>
 #include <string>
 #include <thread>
 #include <vector>

@@ -52,9 +52,7 @@ std::string wave(const std::vector<std::string>& chunks) {
 
 std::string samples(std::size_t count) { return std::string(count, '\x01'); }
 
-std::string basso() {
-    return readFile(std::filesystem::path(SPINEWISE_RESOURCE_DIR) / "sounds" / "Basso.wav");
-}
+std::string basso() { return readFile(std::filesystem::path(SPINEWISE_RESOURCE_DIR) / "sounds" / "Basso.wav"); }
 
 TEST(WaveFileCheck, AcceptsTheSoundsThatCanBePlayed) {
     const std::vector<std::string> playable = {
@@ -89,8 +87,7 @@ const std::string kData = chunk("data", samples(8));
 INSTANTIATE_TEST_SUITE_P(
     Files, UnplayableWave,
     ::testing::Values(
-        Unplayable{"Empty", "", "not a WAVE file"},
-        Unplayable{"Mp3", "ID3\x03 an mp3 file", "not a WAVE file"},
+        Unplayable{"Empty", "", "not a WAVE file"}, Unplayable{"Mp3", "ID3\x03 an mp3 file", "not a WAVE file"},
         // 102 bytes that made the decoder claim gigabytes on every alert.
         Unplayable{"ClaimsManyChannels",
                    wave({chunk("fmt ", Format{.channels = 24577, .blockAlign = 2}.body()), chunk("data", samples(58))}),

@@ -2,8 +2,8 @@
 // strict thresholds, and start/stop with the delegate's watching calls.
 #include "support/MonitorTestSupport.hpp"
 
-#include "monitoring/TickingMonitor.hpp"
 #include "monitoring/ScheduleController.hpp"
+#include "monitoring/TickingMonitor.hpp"
 
 #include <type_traits>
 

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{MutexOperation::create, EAGAIN,
                     "Could not create mutex: EAGAIN (The system temporarily lacks the resources to create another "
                     "mutex.)"},
-        FailureCase{MutexOperation::create, EBUSY, "Could not create mutex, unspecified error " + std::to_string(EBUSY)},
+        FailureCase{MutexOperation::create, EBUSY,
+                    "Could not create mutex, unspecified error " + std::to_string(EBUSY)},
         FailureCase{MutexOperation::lock, EDEADLK, "Could not lock mutex: a deadlock would have occurred"},
         FailureCase{MutexOperation::lock, EINVAL, "Could not lock mutex: the mutex is invalid"},
         FailureCase{MutexOperation::lock, EAGAIN, "Could not lock mutex: unspecified error " + std::to_string(EAGAIN)},

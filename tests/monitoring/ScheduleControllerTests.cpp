@@ -138,23 +138,23 @@ TEST_F(ScheduleControllerTest, CycleOfSeveralMinutesWatchesDuringBurstsOnly) {
     main.advance(300);
 
     EXPECT_EQ(transcript.lines(), (Lines{
-                                    "0 start",
-                                    "3 confirm poor",
-                                    "4 confirm poor",
-                                    "5 confirm poor",
-                                    "11 confirm correct",
-                                    "11 log Stop monitoring due to correct posture. 5.5s",
-                                    "11 stop",
-                                    "131 start",
-                                    "144 confirm unknown",
-                                    "144 log Stop monitoring due to unknown posture duration. 11.0s",
-                                    "144 stop",
-                                    "264 start",
-                                    "270 confirm correct",
-                                    "270 log Stop monitoring due to correct posture. 6.0s",
-                                    "270 stop",
-                                    "300 stop",
-                                }));
+                                      "0 start",
+                                      "3 confirm poor",
+                                      "4 confirm poor",
+                                      "5 confirm poor",
+                                      "11 confirm correct",
+                                      "11 log Stop monitoring due to correct posture. 5.5s",
+                                      "11 stop",
+                                      "131 start",
+                                      "144 confirm unknown",
+                                      "144 log Stop monitoring due to unknown posture duration. 11.0s",
+                                      "144 stop",
+                                      "264 start",
+                                      "270 confirm correct",
+                                      "270 log Stop monitoring due to correct posture. 6.0s",
+                                      "270 stop",
+                                      "300 stop",
+                                  }));
     EXPECT_EQ(datasource->askTimes.size(), 11u + 13u + 6u);
 }
 
@@ -208,16 +208,16 @@ TEST_F(ScheduleControllerTest, StepsStartedOnAQueueOfTheirOwnRunTheSameCycle) {
     main.advance(120);
 
     EXPECT_EQ(transcript.lines(), (Lines{
-                                    "0 start",
-                                    "6 confirm correct",
-                                    "6 log Stop monitoring due to correct posture. 6.0s",
-                                    "6 stop",
-                                    "66 start",
-                                    "77 confirm unknown",
-                                    "77 log Stop monitoring due to unknown posture duration. 11.0s",
-                                    "77 stop",
-                                    "107 stop",
-                                }));
+                                      "0 start",
+                                      "6 confirm correct",
+                                      "6 log Stop monitoring due to correct posture. 6.0s",
+                                      "6 stop",
+                                      "66 start",
+                                      "77 confirm unknown",
+                                      "77 log Stop monitoring due to unknown posture duration. 11.0s",
+                                      "77 stop",
+                                      "107 stop",
+                                  }));
     EXPECT_EQ(main.pendingTaskCount(), 0u);
 }
 

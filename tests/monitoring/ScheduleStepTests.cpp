@@ -19,12 +19,15 @@ protected:
         std::vector<ObservationToken> observations;
         for (const std::string key : {"isExecuting", "isFinished"})
             observations.push_back(step.observe(key, [this, &step, key] {
-                transcript.add(key + "=" + ((key == "isExecuting" ? step.isExecuting() : step.isFinished()) ? "1" : "0"));
+                transcript.add(key + "=" +
+                               ((key == "isExecuting" ? step.isExecuting() : step.isFinished()) ? "1" : "0"));
             }));
         return observations;
     }
 
-    std::shared_ptr<Monitoring> makeBurst() { return std::make_shared<Monitoring>(environment(), datasource, delegate); }
+    std::shared_ptr<Monitoring> makeBurst() {
+        return std::make_shared<Monitoring>(environment(), datasource, delegate);
+    }
 };
 
 TEST_F(ScheduleStepTest, FinishedBurstTicksNoMore) {
@@ -34,9 +37,9 @@ TEST_F(ScheduleStepTest, FinishedBurstTicksNoMore) {
     burst->start();
     main.advance(20);
 
-    EXPECT_EQ(transcript.lines(), (Lines{"0 isExecuting=1", "6 confirm correct",
-                                       "6 log Stop monitoring due to correct posture. 6.0s", "6 isExecuting=0",
-                                       "6 isFinished=1"}));
+    EXPECT_EQ(transcript.lines(),
+              (Lines{"0 isExecuting=1", "6 confirm correct", "6 log Stop monitoring due to correct posture. 6.0s",
+                     "6 isExecuting=0", "6 isFinished=1"}));
     EXPECT_EQ(datasource->askTimes.back(), 6);
 }
 

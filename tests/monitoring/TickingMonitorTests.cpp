@@ -22,8 +22,8 @@ TEST_F(MonitorTest, LiveModeConfirmsALastingPostureEverySecondAndNeverStopsByIts
         live.start();
         main.advance(60);
 
-        const auto threshold = state == State::correct ? preferences->correctPostureTime()
-                                                       : preferences->unknownPostureTime();
+        const auto threshold =
+            state == State::correct ? preferences->correctPostureTime() : preferences->unknownPostureTime();
         Lines expected{decimal(began) + " start"};
         for (auto second = threshold + 1; second <= 60; ++second)
             expected.push_back(decimal(began + second) + " confirm " + std::string(toString(state)));

@@ -46,8 +46,8 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         timer_.stop();
-        SeenBox noted{box->icon(), box->text(), box->informativeText(), {},
-                      box->windowModality() == Qt::ApplicationModal};
+        SeenBox noted{
+            box->icon(), box->text(), box->informativeText(), {}, box->windowModality() == Qt::ApplicationModal};
         for (const QAbstractButton* button : box->buttons()) noted.buttons.push_back(button->text());
         seen = noted;
         QTest::mouseClick(box->buttons().front(), Qt::LeftButton);

@@ -154,8 +154,8 @@ TEST(LoginItemProgramTest, UsesTheConfigHomeAndTheLauncherBesideThisProgram) {
     EXPECT_EQ(item.entryPath(), config.path() / "autostart/com.brightfold.spinewise-launcher.desktop");
     const auto self = fs::read_symlink("/proc/self/exe");
     EXPECT_NE(readFile(*item.entryPath())
-                  .find("\nExec=" + (self.parent_path().parent_path() / "libexec/spinewise/spinewise-launcher").string() +
-                        "\n"),
+                  .find("\nExec=" +
+                        (self.parent_path().parent_path() / "libexec/spinewise/spinewise-launcher").string() + "\n"),
               std::string::npos);
 }
 

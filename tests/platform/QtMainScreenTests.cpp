@@ -14,7 +14,8 @@ TEST(QtMainScreen, IsThePrimaryScreensSizeAtTheOrigin) {
     const QSize size = primary->geometry().size();
     ASSERT_GT(size.width(), 0);
 
-    EXPECT_EQ(QtMainScreen().frame(), (Rect{0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())}));
+    EXPECT_EQ(QtMainScreen().frame(),
+              (Rect{0, 0, static_cast<double>(size.width()), static_cast<double>(size.height())}));
 }
 
 TEST(QtMainScreen, IsNothingWithoutAScreen) {

@@ -104,8 +104,8 @@ protected:
         SignalSender login1, freedesktop, gnome, mate;
     };
     DesktopSenders desktopSenders() {
-        const QDBusConnection desktop = bus_.connect({"org.freedesktop.login1", "org.freedesktop.ScreenSaver",
-                                                      "org.gnome.ScreenSaver", "org.mate.ScreenSaver"});
+        const QDBusConnection desktop = bus_.connect(
+            {"org.freedesktop.login1", "org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver", "org.mate.ScreenSaver"});
         return {
             {desktop, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep"},
             {desktop, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged"},
@@ -197,9 +197,7 @@ TEST(ScreenSleepWatcher, AMissingBusIsOneLineEachAndNoFailure) {
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/spinewise-bus"), "missing");
     ASSERT_FALSE(missing.isConnected());
     NotificationCenter workspace;
-    {
-        const ScreenSleepWatcher watcher(workspace, missing, missing);
-    }
+    { const ScreenSleepWatcher watcher(workspace, missing, missing); }
     QDBusConnection::disconnectFromBus("missing");
 
     const auto lines = log.lines();

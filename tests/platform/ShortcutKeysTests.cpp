@@ -51,10 +51,10 @@ TEST(ShortcutKeys, PositionalCodesOfWellKnownKeys) {
         Qt::Key qtKey;
         unsigned long keySym;
     };
-    for (const Case& c : {Case{0x00, Qt::Key_A, XK_a}, Case{0x23, Qt::Key_P, XK_p}, Case{0x1D, Qt::Key_0, XK_0},
-                          Case{0x31, Qt::Key_Space, XK_space}, Case{0x24, Qt::Key_Return, XK_Return},
-                          Case{0x35, Qt::Key_Escape, XK_Escape}, Case{0x7E, Qt::Key_Up, XK_Up},
-                          Case{0x2C, Qt::Key_Slash, XK_slash}}) {
+    for (const Case& c :
+         {Case{0x00, Qt::Key_A, XK_a}, Case{0x23, Qt::Key_P, XK_p}, Case{0x1D, Qt::Key_0, XK_0},
+          Case{0x31, Qt::Key_Space, XK_space}, Case{0x24, Qt::Key_Return, XK_Return},
+          Case{0x35, Qt::Key_Escape, XK_Escape}, Case{0x7E, Qt::Key_Up, XK_Up}, Case{0x2C, Qt::Key_Slash, XK_slash}}) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(virtualKeyCodeFromQtKey(c.qtKey), c.code);
         EXPECT_EQ(x11KeySym(c.code), c.keySym);

@@ -19,8 +19,8 @@ TEST(EyeLevelRule, JudgesTheWorkedExampleAtSeveralLines) {
         double eyeLevel;
         State expected;
     };
-    for (const auto& c : {Case{0.5, State::correct}, Case{0.56, State::poor}, Case{0.6, State::poor},
-                          Case{0.0, State::correct}}) {
+    for (const auto& c :
+         {Case{0.5, State::correct}, Case{0.56, State::poor}, Case{0.6, State::poor}, Case{0.0, State::correct}}) {
         SCOPED_TRACE(c.eyeLevel);
         EXPECT_EQ(classifyPosture(kFace, kImage, kScreen, c.eyeLevel, 0).state, c.expected);
     }

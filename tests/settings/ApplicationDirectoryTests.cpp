@@ -89,16 +89,17 @@ TEST_F(ApplicationDirectoryTest, CreationFailureIsAlertedAndThePathReturnedAnywa
     const ApplicationDirectory directory(blocker, alerts);
 
     EXPECT_EQ(directory.path(), blocker / "com.brightfold.spinewise");
-    EXPECT_EQ(alerts->texts, std::vector<std::string>{"Cannot create the folder " +
-                                                      (blocker / "com.brightfold.spinewise").string() +
-                                                      ": Not a directory; nothing will be saved in this run"});
+    EXPECT_EQ(alerts->texts,
+              std::vector<std::string>{"Cannot create the folder " + (blocker / "com.brightfold.spinewise").string() +
+                                       ": Not a directory; nothing will be saved in this run"});
     EXPECT_TRUE(directory.savingDisabled());
 }
 
 TEST_F(ApplicationDirectoryTest, NoDataHomeGivesNoPathAndStopsFileLookups) {
     const ApplicationDirectory directory(std::nullopt, alerts);
     EXPECT_FALSE(directory.path());
-    EXPECT_DEATH(directory.filePathWithin("preferences.plist"), "Fatal error: filePathWithinApplicationDirectory == nil");
+    EXPECT_DEATH(directory.filePathWithin("preferences.plist"),
+                 "Fatal error: filePathWithinApplicationDirectory == nil");
 }
 
 struct UnusableDataHome {
@@ -128,22 +129,22 @@ TEST_P(UnusableDataHomeTest, GivesOneAlertDisablesSavingAndThrowsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnusableDataHomeTest,
-    ::testing::Values(
-        UnusableDataHome{"SymbolicLinkLoop",
-                         [](const std::filesystem::path& home) {
-                             std::filesystem::create_symlink(home / "loop", home / "loop");
-                             return home / "loop";
-                         },
-                         "Too many levels of symbolic links"},
-        UnusableDataHome{"NameTooLong",
-                         [](const std::filesystem::path& home) { return home / std::string(300, 'd'); },
-                         "File name too long"},
-        UnusableDataHome{"FileInTheWay",
-                         [](const std::filesystem::path& home) {
-                             writeFile(home / "com.brightfold.spinewise", "a file where our folder should be");
-                             return home;
-                         },
-                         "Not a directory"}),
+    ::testing::Values(UnusableDataHome{"SymbolicLinkLoop",
+                                       [](const std::filesystem::path& home) {
+                                           std::filesystem::create_symlink(home / "loop", home / "loop");
+                                           return home / "loop";
+                                       },
+                                       "Too many levels of symbolic links"},
+                      UnusableDataHome{"NameTooLong",
+                                       [](const std::filesystem::path& home) { return home / std::string(300, 'd'); },
+                                       "File name too long"},
+                      UnusableDataHome{"FileInTheWay",
+                                       [](const std::filesystem::path& home) {
+                                           writeFile(home / "com.brightfold.spinewise",
+                                                     "a file where our folder should be");
+                                           return home;
+                                       },
+                                       "Not a directory"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ApplicationDirectoryTest, UsableFolderKeepsSavingOnAndTellsWhichFilesItHolds) {
@@ -167,15 +168,15 @@ TEST_F(UncreatableDirectoryTest, PreferencesGoOnWithTheDefaultsAndSaveNothingWit
     EXPECT_EQ(alerts->texts.size(), 1U);
     EXPECT_EQ(toJson(stateOf(*preferences)), toJson(defaults()));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "Loading preferences from: " + preferencesFile().string(),
-                             "Cannot read " + preferencesFile().string() + ": Not a directory",
-                         }))
+                               "Loading preferences from: " + preferencesFile().string(),
+                               "Cannot read " + preferencesFile().string() + ": Not a directory",
+                           }))
         << "a file that cannot exist is missing, not kept aside";
 
     log.clear();
     preferences->save();
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"Not saving " + preferencesFile().string() +
-                                                    ": its folder cannot be used"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"Not saving " + preferencesFile().string() + ": its folder cannot be used"});
     EXPECT_EQ(alerts->texts.size(), 1U) << "no second alert";
 }
 

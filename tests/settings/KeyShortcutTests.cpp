@@ -11,7 +11,8 @@ namespace {
 TEST(KeyShortcut, CommandF5CarriesTheFunctionKeyBit) {
     const auto shortcut = KeyShortcut::combination(96, KeyShortcut::command);
     EXPECT_EQ(shortcut, (KeyShortcut{96, 256 + 8388608, false}));
-    EXPECT_EQ(toJson(shortcut), nlohmann::json::parse(R"({"keyCode":96,"modifiers":8388864,"doubledModifiers":false})"));
+    EXPECT_EQ(toJson(shortcut),
+              nlohmann::json::parse(R"({"keyCode":96,"modifiers":8388864,"doubledModifiers":false})"));
 }
 
 TEST(KeyShortcut, DoubleTapOfOptionIsKeyCodeZeroWithTheOptionBit) {
@@ -42,8 +43,9 @@ TEST(KeyShortcut, EqualOnlyWhenAllThreeFieldsAre) {
 TEST(KeyShortcut, StoredFormReadsBackAndAcceptsWholeNumbersOnly) {
     for (const auto& shortcut : {KeyShortcut{96, 8388864, false}, KeyShortcut{0, 2048, true}})
         EXPECT_EQ(keyShortcutFromJson(toJson(shortcut)), shortcut);
-    EXPECT_EQ(keyShortcutFromJson(nlohmann::json::parse(R"({"keyCode":96.0,"modifiers":256,"doubledModifiers":false})")),
-              (KeyShortcut{96, 256, false}));
+    EXPECT_EQ(
+        keyShortcutFromJson(nlohmann::json::parse(R"({"keyCode":96.0,"modifiers":256,"doubledModifiers":false})")),
+        (KeyShortcut{96, 256, false}));
 
     for (const auto* text : {
              R"({"keyCode":96.5,"modifiers":256,"doubledModifiers":false})",

@@ -2,8 +2,8 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <limits>
 
 namespace spinewise::testing {
@@ -24,17 +24,17 @@ TEST_F(PreferencesFileTest, FirstStartLogsThePathAndTheReadErrorAndWritesNothing
 
     const std::string path = preferencesFile().string();
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Loading preferences from: " + path,
-                                                   "Cannot read " + path + ": No such file or directory"}));
+                                                     "Cannot read " + path + ": No such file or directory"}));
     EXPECT_EQ(toJson(stateOf(*preferences)), toJson(defaults()));
     EXPECT_TRUE(preferences->history().empty());
     EXPECT_TRUE(entriesOf(applicationDirectory()).empty()) << "nothing is written before save, nothing kept aside";
 
     preferences->save();
     const auto saved = savedJson();
-    for (const auto* key : {"scheduleInterval", "correctPostureTime", "poorPostureTime", "unknownPostureTime",
-                            "eyeLevelInPercent", "notificationColor", "notificationTransparency",
-                            "playNotificationSound", "notificationSoundFilename", "showStatusBarItem",
-                            "showPreferencesWindowOnStartUp", "launchAtLogin", "history"})
+    for (const auto* key :
+         {"scheduleInterval", "correctPostureTime", "poorPostureTime", "unknownPostureTime", "eyeLevelInPercent",
+          "notificationColor", "notificationTransparency", "playNotificationSound", "notificationSoundFilename",
+          "showStatusBarItem", "showPreferencesWindowOnStartUp", "launchAtLogin", "history"})
         EXPECT_TRUE(saved.contains(key)) << key;
     EXPECT_EQ(saved.size(), 13U) << "the absent optional keys are left out";
 }
@@ -310,29 +310,28 @@ TEST_P(OutOfRangeTest, ValueOutsideItsRangeTakesItsDefaultAndTheRestOfTheFileIsK
 
 INSTANTIATE_TEST_SUITE_P(
     Members, OutOfRangeTest,
-    ::testing::Values(
-        OutOfRange{"EyeLevelAbove", "/eyeLevelInPercent"_json_pointer, 1.5,
-                   "The setting eyeLevelInPercent 1.5 is out of range; using 0.5"},
-        OutOfRange{"EyeLevelBelow", "/eyeLevelInPercent"_json_pointer, -0.01,
-                   "The setting eyeLevelInPercent -0.01 is out of range; using 0.5"},
-        OutOfRange{"IntervalSeven", "/scheduleInterval"_json_pointer, 7,
-                   "The setting scheduleInterval 7.0 is out of range; using 1.0"},
-        OutOfRange{"IntervalHalf", "/scheduleInterval"_json_pointer, 0.5,
-                   "The setting scheduleInterval 0.5 is out of range; using 1.0"},
-        OutOfRange{"IntervalNegative", "/scheduleInterval"_json_pointer, -1,
-                   "The setting scheduleInterval -1.0 is out of range; using 1.0"},
-        OutOfRange{"CorrectTimeNegative", "/correctPostureTime"_json_pointer, -5,
-                   "The setting correctPostureTime -5.0 is out of range; using 5.0"},
-        OutOfRange{"PoorTimeNegative", "/poorPostureTime"_json_pointer, -0.5,
-                   "The setting poorPostureTime -0.5 is out of range; using 2.0"},
-        OutOfRange{"UnknownTimeHuge", "/unknownPostureTime"_json_pointer, 1e300,
-                   "The setting unknownPostureTime 1e+300 is out of range; using 10.0"},
-        OutOfRange{"TransparencyAbove", "/notificationTransparency"_json_pointer, 2,
-                   "The setting notificationTransparency 2.0 is out of range; using 0.5"},
-        OutOfRange{"RedAbove", "/notificationColor/red"_json_pointer, 1.2,
-                   "The setting notificationColor.red 1.2 is out of range; using 1.0"},
-        OutOfRange{"AlphaBelow", "/notificationColor/alpha"_json_pointer, -1,
-                   "The setting notificationColor.alpha -1.0 is out of range; using 1.0"}),
+    ::testing::Values(OutOfRange{"EyeLevelAbove", "/eyeLevelInPercent"_json_pointer, 1.5,
+                                 "The setting eyeLevelInPercent 1.5 is out of range; using 0.5"},
+                      OutOfRange{"EyeLevelBelow", "/eyeLevelInPercent"_json_pointer, -0.01,
+                                 "The setting eyeLevelInPercent -0.01 is out of range; using 0.5"},
+                      OutOfRange{"IntervalSeven", "/scheduleInterval"_json_pointer, 7,
+                                 "The setting scheduleInterval 7.0 is out of range; using 1.0"},
+                      OutOfRange{"IntervalHalf", "/scheduleInterval"_json_pointer, 0.5,
+                                 "The setting scheduleInterval 0.5 is out of range; using 1.0"},
+                      OutOfRange{"IntervalNegative", "/scheduleInterval"_json_pointer, -1,
+                                 "The setting scheduleInterval -1.0 is out of range; using 1.0"},
+                      OutOfRange{"CorrectTimeNegative", "/correctPostureTime"_json_pointer, -5,
+                                 "The setting correctPostureTime -5.0 is out of range; using 5.0"},
+                      OutOfRange{"PoorTimeNegative", "/poorPostureTime"_json_pointer, -0.5,
+                                 "The setting poorPostureTime -0.5 is out of range; using 2.0"},
+                      OutOfRange{"UnknownTimeHuge", "/unknownPostureTime"_json_pointer, 1e300,
+                                 "The setting unknownPostureTime 1e+300 is out of range; using 10.0"},
+                      OutOfRange{"TransparencyAbove", "/notificationTransparency"_json_pointer, 2,
+                                 "The setting notificationTransparency 2.0 is out of range; using 0.5"},
+                      OutOfRange{"RedAbove", "/notificationColor/red"_json_pointer, 1.2,
+                                 "The setting notificationColor.red 1.2 is out of range; using 1.0"},
+                      OutOfRange{"AlphaBelow", "/notificationColor/alpha"_json_pointer, -1,
+                                 "The setting notificationColor.alpha -1.0 is out of range; using 1.0"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PreferencesFileTest, TextThatIsNotUtf8IsRepairedAndTheRestOfTheFileIsKept) {
@@ -367,10 +366,10 @@ TEST_F(PreferencesFileTest, EyeLevelSetterIgnoresValuesThatAreNotAFractionOfTheH
     EXPECT_EQ(preferences->eyeLevelInPercent(), 1.0);
     EXPECT_EQ(calls, 1);
     EXPECT_THAT(log.lines(), ElementsAre("Ignored the eye level nan: it is not between 0 and 1",
-                                       "Ignored the eye level inf: it is not between 0 and 1",
-                                       "Ignored the eye level -inf: it is not between 0 and 1",
-                                       "Ignored the eye level -0.001: it is not between 0 and 1",
-                                       "Ignored the eye level 1.001: it is not between 0 and 1"));
+                                         "Ignored the eye level inf: it is not between 0 and 1",
+                                         "Ignored the eye level -inf: it is not between 0 and 1",
+                                         "Ignored the eye level -0.001: it is not between 0 and 1",
+                                         "Ignored the eye level 1.001: it is not between 0 and 1"));
 }
 
 TEST_F(PreferencesFileTest, ValuesThatCannotBeWrittenAreSavedAsTheirDefaultsWithALogLine) {
@@ -395,12 +394,12 @@ TEST_F(PreferencesFileTest, ValuesThatCannotBeWrittenAreSavedAsTheirDefaultsWith
     expected["history"] = {{{"state", "poor"}, {"start", 786000000.5}}, {{"state", "correct"}, {"start", 786000010.0}}};
     EXPECT_EQ(savedJson(), expected);
     EXPECT_THAT(log.lines(), ElementsAre("The setting scheduleInterval nan is out of range; using 1.0",
-                                       "The setting correctPostureTime inf is out of range; using 5.0",
-                                       "The setting poorPostureTime -inf is out of range; using 2.0",
-                                       "The setting unknownPostureTime nan is out of range; using 10.0",
-                                       "The setting notificationColor.green nan is out of range; using 0.0",
-                                       "The setting notificationTransparency inf is out of range; using 0.5",
-                                       "Left out history element 1: its start nan is not a time"));
+                                         "The setting correctPostureTime inf is out of range; using 5.0",
+                                         "The setting poorPostureTime -inf is out of range; using 2.0",
+                                         "The setting unknownPostureTime nan is out of range; using 10.0",
+                                         "The setting notificationColor.green nan is out of range; using 0.0",
+                                         "The setting notificationTransparency inf is out of range; using 0.5",
+                                         "Left out history element 1: its start nan is not a time"));
     EXPECT_TRUE(std::isnan(preferences->scheduleInterval())) << "saving changes nothing in memory";
 }
 

@@ -13,9 +13,8 @@ protected:
     void SetUp() override {
         preferences = makePreferences();
         forEachSetting([this](const auto& setting) {
-            tokens.push_back(preferences->observe(setting.key, [this, name = std::string(setting.key)] {
-                calls.push_back(name);
-            }));
+            tokens.push_back(
+                preferences->observe(setting.key, [this, name = std::string(setting.key)] { calls.push_back(name); }));
         });
     }
 

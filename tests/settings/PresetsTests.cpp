@@ -148,7 +148,7 @@ TEST_P(UnreadablePresetsTest, FileIsKeptAsideAndTheListStartsEmpty) {
 
     EXPECT_THAT(presets->presets(), IsEmpty());
     EXPECT_THAT(log.lines(), ElementsAre("Cannot decode " + presetsFile().string() + ": " + GetParam().cause,
-                                       "Kept the unreadable presets file as " + kept.string()));
+                                         "Kept the unreadable presets file as " + kept.string()));
     EXPECT_EQ(readFile(kept), GetParam().bytes);
 
     presets->setPresets({std::make_shared<Preset>("Desk", 0.45)});
@@ -161,12 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadablePresets{"NotAnArchive", "title=Desk", "not a binary property list"},
         UnreadablePresets{"Truncated", fixture("presets.data").substr(0, 200),
                           "damaged binary property list: the trailer's offset or reference size is not 1 to 8 bytes"},
-        UnreadablePresets{"WrongRoot", fixture("wrong-root.data"),
-                          "the root object is a NSDictionary, not an array"},
-        UnreadablePresets{"MissingTitle", fixture("missing-title.data"),
-                          "preset 1: \"title\" is missing"},
-        UnreadablePresets{"TitleNumber", fixture("title-number.data"),
-                          "preset 0: \"title\" is not a string"},
+        UnreadablePresets{"WrongRoot", fixture("wrong-root.data"), "the root object is a NSDictionary, not an array"},
+        UnreadablePresets{"MissingTitle", fixture("missing-title.data"), "preset 1: \"title\" is missing"},
+        UnreadablePresets{"TitleNumber", fixture("title-number.data"), "preset 0: \"title\" is not a string"},
         UnreadablePresets{"EyeLevelString", fixture("eye-level-string.data"),
                           "preset 0: \"eyeLevelInPercent\" is not a number"},
         UnreadablePresets{"ForeignClass", fixture("foreign-class.data"),
@@ -192,25 +189,25 @@ const std::string kNul(1, '\0');
 // 150 bytes) expanded to gigabytes.
 INSTANTIATE_TEST_SUITE_P(
     HostileFiles, UnreadablePresetsTest,
-    ::testing::Values(
-        UnreadablePresets{"NulInAnAsciiTitle",
-                          replacedOnce(presetArchive({{"title", "Desk"}, {"eyeLevelInPercent", 0.45}}), "Desk",
-                                       "De" + kNul + "k"),
-                          "damaged binary property list: object 25 is a string with U+0000"},
-        UnreadablePresets{"NulInAUtf16Title",
-                          replacedOnce(presetArchive({{"title", "Tür"}, {"eyeLevelInPercent", 0.45}}), kNul + "\xFC",
-                                       kNul + kNul),
-                          "damaged binary property list: object 25 is a string with U+0000"},
-        UnreadablePresets{"NulInAUtf16Key",
+    ::testing::Values(UnreadablePresets{"NulInAnAsciiTitle",
+                                        replacedOnce(presetArchive({{"title", "Desk"}, {"eyeLevelInPercent", 0.45}}),
+                                                     "Desk", "De" + kNul + "k"),
+                                        "damaged binary property list: object 25 is a string with U+0000"},
+                      UnreadablePresets{"NulInAUtf16Title",
+                                        replacedOnce(presetArchive({{"title", "Tür"}, {"eyeLevelInPercent", 0.45}}),
+                                                     kNul + "\xFC", kNul + kNul),
+                                        "damaged binary property list: object 25 is a string with U+0000"},
+                      UnreadablePresets{
+                          "NulInAUtf16Key",
                           replacedOnce(presetArchive({{"title", "Desk"}, {"eyeLevelInPercent", 0.45}, {"nöte", "x"}}),
                                        kNul + "\xF6", kNul + kNul),
                           "damaged binary property list: object 21 is a string with U+0000"},
-        UnreadablePresets{"HundredThousandNestedArrays", nestedArrays(100'000),
-                          "damaged binary property list: containers are nested deeper than 64"},
-        UnreadablePresets{"DoubledArrays134Bytes", doubledArrays(24),
-                          "damaged binary property list: expands to more than 536 objects"},
-        UnreadablePresets{"DoubledArrays150Bytes", doubledArrays(28),
-                          "damaged binary property list: expands to more than 600 objects"}),
+                      UnreadablePresets{"HundredThousandNestedArrays", nestedArrays(100'000),
+                                        "damaged binary property list: containers are nested deeper than 64"},
+                      UnreadablePresets{"DoubledArrays134Bytes", doubledArrays(24),
+                                        "damaged binary property list: expands to more than 536 objects"},
+                      UnreadablePresets{"DoubledArrays150Bytes", doubledArrays(28),
+                                        "damaged binary property list: expands to more than 600 objects"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PresetsTest, AFileWhoseReadingStoppedTheProgramIsKeptAsideUnread) {
@@ -222,7 +219,7 @@ TEST_F(PresetsTest, AFileWhoseReadingStoppedTheProgramIsKeptAsideUnread) {
     EXPECT_THAT(start()->presets(), IsEmpty());
 
     EXPECT_THAT(log.lines(), ElementsAre("Reading " + presetsFile().string() + " stopped the program last time",
-                                       "Kept the unreadable presets file as " + kept.string()));
+                                         "Kept the unreadable presets file as " + kept.string()));
     EXPECT_EQ(readFile(kept), stored);
     EXPECT_EQ(entriesOf(applicationDirectory()),
               (std::set<std::string>{".firstPresetsRun", "presets.data.unreadable-20261211T081500Z"}));
@@ -262,9 +259,9 @@ TEST_F(PresetsTest, FileThatCannotBeReadIsKeptAsideToo) {
     EXPECT_THAT(start()->presets(), IsEmpty());
 
     EXPECT_THAT(log.lines(), ElementsAre("Cannot read " + presetsFile().string() + ": Is a directory",
-                                       HasSubstr("Kept the unreadable presets file as ")));
-    EXPECT_TRUE(std::filesystem::is_directory(applicationDirectory() /
-                                              "presets.data.unreadable-20261211T081500Z" / "not-a-file"));
+                                         HasSubstr("Kept the unreadable presets file as ")));
+    EXPECT_TRUE(std::filesystem::is_directory(applicationDirectory() / "presets.data.unreadable-20261211T081500Z" /
+                                              "not-a-file"));
 }
 
 /// An archive of presets; each '#' in a title becomes the byte 0x80, which
@@ -272,8 +269,8 @@ TEST_F(PresetsTest, FileThatCannotBeReadIsKeptAsideToo) {
 std::string archiveWithRawTitles(const std::vector<std::pair<std::string, double>>& presets) {
     std::vector<ArchivedObject> objects;
     for (const auto& [title, level] : presets)
-        objects.push_back({.classes = {"Spinewise.Preset", "NSObject"},
-                           .fields = {{"title", title}, {"eyeLevelInPercent", level}}});
+        objects.push_back(
+            {.classes = {"Spinewise.Preset", "NSObject"}, .fields = {{"title", title}, {"eyeLevelInPercent", level}}});
     auto bytes = encodeKeyedArchive(objects);
     for (const auto& [title, level] : presets) {
         const auto at = bytes.find(title);
@@ -286,8 +283,10 @@ std::string archiveWithRawTitles(const std::vector<std::pair<std::string, double
 TEST_F(PresetsTest, EyeLevelsThatAreNotAFractionOfTheHeightAreSkippedOneLogLineEach) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double inf = std::numeric_limits<double>::infinity();
-    writeFile(presetsFile(), archiveWithRawTitles({{"Low", 0.0}, {"NaN", nan}, {"Up", inf}, {"Down", -inf},
-                                                   {"Below", -0.1}, {"Above", 1.5}, {"High", 1.0}}));
+    writeFile(
+        presetsFile(),
+        archiveWithRawTitles(
+            {{"Low", 0.0}, {"NaN", nan}, {"Up", inf}, {"Down", -inf}, {"Below", -0.1}, {"Above", 1.5}, {"High", 1.0}}));
     writeFile(marker(), "");
 
     const auto presets = start();
@@ -295,10 +294,10 @@ TEST_F(PresetsTest, EyeLevelsThatAreNotAFractionOfTheHeightAreSkippedOneLogLineE
     EXPECT_THAT(descriptionsOf(presets->presets()), ElementsAre("Preset(title: Low, eyeLevelInPercent: 0.0)",
                                                                 "Preset(title: High, eyeLevelInPercent: 1.0)"));
     EXPECT_THAT(log.lines(), ElementsAre("Skipped preset 1 \"NaN\": the eye level nan is not between 0 and 1",
-                                       "Skipped preset 2 \"Up\": the eye level inf is not between 0 and 1",
-                                       "Skipped preset 3 \"Down\": the eye level -inf is not between 0 and 1",
-                                       "Skipped preset 4 \"Below\": the eye level -0.1 is not between 0 and 1",
-                                       "Skipped preset 5 \"Above\": the eye level 1.5 is not between 0 and 1"));
+                                         "Skipped preset 2 \"Up\": the eye level inf is not between 0 and 1",
+                                         "Skipped preset 3 \"Down\": the eye level -inf is not between 0 and 1",
+                                         "Skipped preset 4 \"Below\": the eye level -0.1 is not between 0 and 1",
+                                         "Skipped preset 5 \"Above\": the eye level 1.5 is not between 0 and 1"));
 }
 
 TEST_F(PresetsTest, TitlesThatAreNotUtf8AreRepairedAndSurviveTheNextSave) {
@@ -332,8 +331,9 @@ TEST_F(PresetsTest, StartRemovesOnlyOurOwnStaleTemporaryFiles) {
     start();
     const auto folder = applicationDirectory();
     for (const auto* stale : {"presets.data.tmp-Ab12Cd", "presets.data.tmp-000000"}) writeFile(folder / stale, "half");
-    const std::set<std::string> kept = {"presets.data.tmp-Ab12C", "presets.data.tmp-Ab12Cde", "presets.data.tmp-Ab_2Cd",
-                                        "presets.data.tmp-Ab12Cd.bak", "other.data.tmp-Ab12Cd", "xpresets.data.tmp-Ab12Cd"};
+    const std::set<std::string> kept = {"presets.data.tmp-Ab12C",  "presets.data.tmp-Ab12Cde",
+                                        "presets.data.tmp-Ab_2Cd", "presets.data.tmp-Ab12Cd.bak",
+                                        "other.data.tmp-Ab12Cd",   "xpresets.data.tmp-Ab12Cd"};
     for (const auto& name : kept) writeFile(folder / name, "not ours");
     std::filesystem::create_directory(folder / "presets.data.tmp-Folder");
     std::filesystem::create_symlink(folder / "presets.data", folder / "presets.data.tmp-Linked");
@@ -371,7 +371,8 @@ TEST_F(PresetsTest, SymbolicLinkLoopAsDataFolderDisablesSavingWithOneAlert) {
 }
 
 TEST_F(PresetsTest, WithoutAnApplicationDirectoryTheProgramStops) {
-    EXPECT_DEATH(Presets(ApplicationDirectory(std::nullopt, alerts), clock), "Fatal error: applicationDirectory == nil");
+    EXPECT_DEATH(Presets(ApplicationDirectory(std::nullopt, alerts), clock),
+                 "Fatal error: applicationDirectory == nil");
 }
 
 /// Runs python3 on `script` with `argument`; nothing when python3 cannot run.
@@ -405,8 +406,8 @@ print(json.dumps({"archiver": archive["$archiver"], "version": archive["$version
     const auto output = runPython(script, presetsFile());
     if (!output) GTEST_SKIP() << "python3 is not available";
 
-    const auto presetClass = nlohmann::json{{"$classname", "Spinewise.Preset"},
-                                            {"$classes", {"Spinewise.Preset", "NSObject"}}};
+    const auto presetClass =
+        nlohmann::json{{"$classname", "Spinewise.Preset"}, {"$classes", {"Spinewise.Preset", "NSObject"}}};
     EXPECT_EQ(nlohmann::json::parse(*output),
               (nlohmann::json{
                   {"archiver", "NSKeyedArchiver"},

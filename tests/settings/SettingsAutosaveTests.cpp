@@ -3,8 +3,8 @@
 #include "foundation/SerialQueue.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 #include "settings/SettingsAutosave.hpp"
-#include "support/SettingsTestSupport.hpp"
 #include "settings/SettingsWriter.hpp"
+#include "support/SettingsTestSupport.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,16 +111,20 @@ TEST_P(ChangedSetting, IsInTheFileOnceTheDelayHasPassedWithoutAnotherChange) {
     EXPECT_EQ(saves.intervals().size(), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachKind, ChangedSetting,
-    ::testing::Values(
-        SettingChange{"calibration", [](Preferences& p) { p.setEyeLevelInPercent(0.25); },
-                      [](const State& s) { return s.eyeLevelInPercent == 0.25; }},
-        SettingChange{"shortcut", [](Preferences& p) { p.setKeyCombo(KeyShortcut{38, 0x40000}); },
-                      [](const State& s) { return s.keyCombo == KeyShortcut{38, 0x40000}; }},
-        SettingChange{"mode", [](Preferences& p) { p.setScheduleInterval(0); },
-                      [](const State& s) { return s.scheduleInterval == 0; }}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachKind, ChangedSetting,
+                         ::testing::Values(SettingChange{"calibration",
+                                                         [](Preferences& p) { p.setEyeLevelInPercent(0.25); },
+                                                         [](const State& s) { return s.eyeLevelInPercent == 0.25; }},
+                                           SettingChange{"shortcut",
+                                                         [](Preferences& p) {
+                                                             p.setKeyCombo(KeyShortcut{38, 0x40000});
+                                                         },
+                                                         [](const State& s) {
+                                                             return s.keyCombo == KeyShortcut{38, 0x40000};
+                                                         }},
+                                           SettingChange{"mode", [](Preferences& p) { p.setScheduleInterval(0); },
+                                                         [](const State& s) { return s.scheduleInterval == 0; }}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SettingsAutosaveTest, ChangesWithinTheDelayAreWrittenOnceAfterTheLast) {
     preferences->setScheduleInterval(2);

@@ -17,8 +17,14 @@ std::vector<std::byte> bytesOf(std::string_view text) {
 
 TEST(Base64, EncodesAndDecodesTheStandardTestVectors) {
     const std::vector<std::pair<std::string_view, std::string_view>> vectors{
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\x00"sv, "//4A"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\x00"sv, "//4A"},
     };
     for (const auto& [plain, encoded] : vectors) {
         SCOPED_TRACE(encoded);

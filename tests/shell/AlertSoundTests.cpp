@@ -23,7 +23,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 QByteArray bassoContents() {
-    QFile file(QString::fromStdString((std::filesystem::path(SPINEWISE_RESOURCE_DIR) / kDefaultSoundResource).string()));
+    QFile file(
+        QString::fromStdString((std::filesystem::path(SPINEWISE_RESOURCE_DIR) / kDefaultSoundResource).string()));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
@@ -129,8 +130,8 @@ TEST(WaveAudioTest, DecodesTheSamplesOfAWaveFile) {
 }
 
 TEST(WaveAudioTest, GivesNothingForOtherContents) {
-    for (const QByteArray& contents : {QByteArray(), QByteArray("ID3\x03 an mp3 file"), waveFile(100).left(30),
-                                       QByteArray(200, 'x')}) {
+    for (const QByteArray& contents :
+         {QByteArray(), QByteArray("ID3\x03 an mp3 file"), waveFile(100).left(30), QByteArray(200, 'x')}) {
         EXPECT_FALSE(decodeWave(contents)) << contents.left(16).toStdString();
     }
 }

@@ -42,7 +42,9 @@ protected:
         return *preferences_;
     }
 
-    std::filesystem::path preferencesFile() const { return home.path() / "data" / "com.brightfold.spinewise" / "preferences.plist"; }
+    std::filesystem::path preferencesFile() const {
+        return home.path() / "data" / "com.brightfold.spinewise" / "preferences.plist";
+    }
 
     AppDelegateEnvironment environment() {
         return AppDelegateEnvironment{
@@ -72,10 +74,9 @@ protected:
                     mails.push_back(recipient + " | " + subject);
                     return mailProgramAvailable;
                 },
-            .showWarning =
-                [this](const std::string& message, const std::string& informative) {
-                    warnings.push_back(message + " | " + informative);
-                },
+            .showWarning = [this](
+                               const std::string& message,
+                               const std::string& informative) { warnings.push_back(message + " | " + informative); },
             .quit = [this] { journal.emplace_back("quit"); },
         };
     }

@@ -68,9 +68,9 @@ TEST(ShortDurationTextTest, UsesHoursMinutesAndSecondsLeavingZeroPartsOut) {
         double seconds;
         const char* text;
     } cases[] = {
-        {270, "4 min, 30 sec"}, {3600, "1 hr"},   {3661, "1 hr, 1 min, 1 sec"}, {3630, "1 hr, 30 sec"},
-        {0, "0 sec"},           {59.6, "1 min"},  {0.4, "0 sec"},             {-5, "-5 sec"},
-        {90'000, "25 hr"},
+        {270, "4 min, 30 sec"}, {3600, "1 hr"}, {3661, "1 hr, 1 min, 1 sec"},
+        {3630, "1 hr, 30 sec"}, {0, "0 sec"},   {59.6, "1 min"},
+        {0.4, "0 sec"},         {-5, "-5 sec"}, {90'000, "25 hr"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(shortDurationText(seconds), text) << seconds;
 }

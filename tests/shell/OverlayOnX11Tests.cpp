@@ -2,8 +2,8 @@
 // above a normal window, clicks pass through it to that window, and it never
 // becomes the active window; window opacity is known to work only while a
 // compositing manager runs.
-#include "shell/OverlayWindow.hpp"
 #include "platform/x11/WindowCompositing.hpp"
+#include "shell/OverlayWindow.hpp"
 
 #include <QApplication>
 #include <QMouseEvent>

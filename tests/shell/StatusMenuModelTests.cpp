@@ -51,7 +51,9 @@ void PrintTo(const MenuCase& menuCase, std::ostream* out) { *out << menuCase.nam
 
 class StatusMenuTable : public ::testing::TestWithParam<MenuCase> {};
 
-TEST_P(StatusMenuTable, ItemsTitlesStatesAndKeys) { EXPECT_EQ(describe(statusMenuItems(GetParam().state)), GetParam().items); }
+TEST_P(StatusMenuTable, ItemsTitlesStatesAndKeys) {
+    EXPECT_EQ(describe(statusMenuItems(GetParam().state)), GetParam().items);
+}
 
 MenuCase withState(std::string name, void (*change)(StatusMenuState&), std::vector<std::string> items) {
     auto state = baseState();
@@ -70,51 +72,60 @@ std::vector<std::string> withTail(std::vector<std::string> head) {
 INSTANTIATE_TEST_SUITE_P(
     States, StatusMenuTable,
     ::testing::Values(
-        withState("ScheduledRunning", [](StatusMenuState&) {},
-                  withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
-                            "Check Posture", "Pause"})),
-        withState("ScheduledPausedEveryFiveMinutes",
-                  [](StatusMenuState& s) {
-                      s.interval.scheduleInterval = 5;
-                      s.interval.isRunning = false;
-                  },
-                  withTail({"Interval - Every 5 minutes (Paused) (disabled)",
-                            "alt:Interval - Every 5 minutes (Paused) (disabled)", "---", "Check Posture", "Resume"})),
-        withState("RoundedMinutesArePlural", [](StatusMenuState& s) { s.interval.scheduleInterval = 1.5; },
-                  withTail({"Interval - Every 2 minutes (disabled)", "alt:Interval - Every 2 minutes (disabled)", "---",
-                            "Check Posture", "Pause"})),
-        withState("LiveOffersNoCheck", [](StatusMenuState& s) { s.interval.mode = MonitorMode::live; },
-                  withTail({"Interval - Live (disabled)", "alt:Interval - Live (disabled)", "---", "Pause"})),
-        withState("LivePaused",
-                  [](StatusMenuState& s) {
-                      s.interval.mode = MonitorMode::live;
-                      s.interval.isRunning = false;
-                  },
-                  withTail({"Interval - Live (Paused) (disabled)", "alt:Interval - Live (Paused) (disabled)", "---",
-                            "Resume"})),
-        withState("ManualIsNeverPausedAndOffersNoPause",
-                  [](StatusMenuState& s) {
-                      s.interval.mode = MonitorMode::manual;
-                      s.interval.isRunning = false;
-                  },
-                  withTail({"Interval - Manual (disabled)", "alt:Interval - Manual (disabled)", "---",
-                            "Check Posture"})),
-        withState("NoCheckWhileTheCameraRuns",
-                  [](StatusMenuState& s) {
-                      s.interval.isSessionRunning = true;
-                      s.interval.lastStop = 0;
-                  },
-                  withTail({"Interval - Every 1 minute (disabled)", "alt:Running... (disabled)", "---", "Pause"})),
-        withState("NeitherCheckNorPauseWhileThePreferencesWindowIsVisible",
-                  [](StatusMenuState& s) { s.isPreferencesWindowVisible = true; },
-                  withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)",
-                            "---"})),
-        withState("GoodPostureWhenTheHistoryHasCorrectOrPoorEntries",
-                  [](StatusMenuState& s) { s.goodPosturePercentage = 200.0 / 3; },
-                  withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)",
-                            "Good Posture 66.7%", "---", "Check Posture", "Pause"})),
+        withState(
+            "ScheduledRunning", [](StatusMenuState&) {},
+            withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
+                      "Check Posture", "Pause"})),
+        withState(
+            "ScheduledPausedEveryFiveMinutes",
+            [](StatusMenuState& s) {
+                s.interval.scheduleInterval = 5;
+                s.interval.isRunning = false;
+            },
+            withTail({"Interval - Every 5 minutes (Paused) (disabled)",
+                      "alt:Interval - Every 5 minutes (Paused) (disabled)", "---", "Check Posture", "Resume"})),
+        withState(
+            "RoundedMinutesArePlural", [](StatusMenuState& s) { s.interval.scheduleInterval = 1.5; },
+            withTail({"Interval - Every 2 minutes (disabled)", "alt:Interval - Every 2 minutes (disabled)", "---",
+                      "Check Posture", "Pause"})),
+        withState(
+            "LiveOffersNoCheck", [](StatusMenuState& s) { s.interval.mode = MonitorMode::live; },
+            withTail({"Interval - Live (disabled)", "alt:Interval - Live (disabled)", "---", "Pause"})),
+        withState(
+            "LivePaused",
+            [](StatusMenuState& s) {
+                s.interval.mode = MonitorMode::live;
+                s.interval.isRunning = false;
+            },
+            withTail({"Interval - Live (Paused) (disabled)", "alt:Interval - Live (Paused) (disabled)", "---",
+                      "Resume"})),
+        withState(
+            "ManualIsNeverPausedAndOffersNoPause",
+            [](StatusMenuState& s) {
+                s.interval.mode = MonitorMode::manual;
+                s.interval.isRunning = false;
+            },
+            withTail({"Interval - Manual (disabled)", "alt:Interval - Manual (disabled)", "---", "Check Posture"})),
+        withState(
+            "NoCheckWhileTheCameraRuns",
+            [](StatusMenuState& s) {
+                s.interval.isSessionRunning = true;
+                s.interval.lastStop = 0;
+            },
+            withTail({"Interval - Every 1 minute (disabled)", "alt:Running... (disabled)", "---", "Pause"})),
+        withState(
+            "NeitherCheckNorPauseWhileThePreferencesWindowIsVisible",
+            [](StatusMenuState& s) { s.isPreferencesWindowVisible = true; },
+            withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---"})),
+        withState(
+            "GoodPostureWhenTheHistoryHasCorrectOrPoorEntries",
+            [](StatusMenuState& s) { s.goodPosturePercentage = 200.0 / 3; },
+            withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)",
+                      "Good Posture 66.7%", "---", "Check Posture", "Pause"})),
         withState("PresetsSitInTheMenuWithTheirIndex",
-                  [](StatusMenuState& s) { s.presetTitles = {"Desk", "Sofa"}; },
+                  [](StatusMenuState& s) {
+                      s.presetTitles = {"Desk", "Sofa"};
+                  },
                   {"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
                    "Check Posture", "Pause", "---", "Audio Notification > On [x] | Off", "Preferences...", "---",
                    "Presets (disabled)", "Desk #0", "Sofa #1", "---", "About", "Quit"}),
@@ -122,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](StatusMenuState& s) {
                       s.isFrontmost = true;
                       s.playNotificationSound = false;
-                      s.checkPostureShortcut = QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P));
+                      s.checkPostureShortcut =
+                          QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P));
                   },
                   {"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
                    "Check Posture <Ctrl+Alt+P>", "Pause", "---", "Audio Notification > On | Off [x]",
@@ -139,10 +151,10 @@ TEST(StatusMenuModelTest, EveryChoosableItemCarriesItsAction) {
         for (const auto& child : item.submenu) actions.push_back(child.action);
     }
     using A = StatusMenuAction;
-    EXPECT_THAT(actions, ElementsAre(A::none, A::none, A::showHistoryWindow, A::none, A::checkPosture, A::pause,
-                                     A::none, A::none, A::turnOnAudioNotification, A::turnOffAudioNotification,
-                                     A::showPreferencesWindow, A::none, A::none, A::applyPreset, A::none,
-                                     A::showAbout, A::quit));
+    EXPECT_THAT(actions,
+                ElementsAre(A::none, A::none, A::showHistoryWindow, A::none, A::checkPosture, A::pause, A::none,
+                            A::none, A::turnOnAudioNotification, A::turnOffAudioNotification, A::showPreferencesWindow,
+                            A::none, A::none, A::applyPreset, A::none, A::showAbout, A::quit));
 }
 
 TEST(GoodPostureTest, IsTheShareOfCorrectAmongCorrectAndPoorEntries) {
@@ -153,7 +165,8 @@ TEST(GoodPostureTest, IsTheShareOfCorrectAmongCorrectAndPoorEntries) {
     };
     EXPECT_EQ(goodPosturePercentage({}), std::nullopt);
     EXPECT_EQ(goodPosturePercentage(history({State::unknown, State::unknown})), std::nullopt);
-    const auto twoOfThree = goodPosturePercentage(history({State::correct, State::unknown, State::poor, State::correct}));
+    const auto twoOfThree =
+        goodPosturePercentage(history({State::correct, State::unknown, State::poor, State::correct}));
     ASSERT_TRUE(twoOfThree);
     EXPECT_EQ(goodPostureTitle(*twoOfThree), "Good Posture 66.7%");
     EXPECT_EQ(goodPosturePercentage(history({State::poor})), 0.0);

@@ -14,15 +14,17 @@ namespace {
 using ::testing::ElementsAre;
 
 std::vector<StatusMenuItem> sampleItems() {
-    StatusMenuItem on{.title = "On", .action = StatusMenuAction::turnOnAudioNotification, .enabled = true,
-                      .checked = true};
+    StatusMenuItem on{
+        .title = "On", .action = StatusMenuAction::turnOnAudioNotification, .enabled = true, .checked = true};
     StatusMenuItem off{.title = "Off", .action = StatusMenuAction::turnOffAudioNotification, .enabled = true};
     return {
         {.title = "Interval - Every 1 minute"},
         {.title = "Next at 06:14:20 in 30 sec", .isAlternate = true},
         StatusMenuItem::separator(),
         {.title = "Audio Notification", .enabled = true, .submenu = {on, off}},
-        {.title = "Preferences...", .action = StatusMenuAction::showPreferencesWindow, .enabled = true,
+        {.title = "Preferences...",
+         .action = StatusMenuAction::showPreferencesWindow,
+         .enabled = true,
          .shortcut = QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma))},
         {.title = "Sofa", .action = StatusMenuAction::applyPreset, .enabled = true, .tag = 1},
     };
@@ -47,9 +49,9 @@ TEST(StatusMenuWidgetTest, MirrorsTheItemsAndHidesTheAlternateUnlessAltIsHeld) {
     StatusMenuWidget widget(sampleItems(), false, [](StatusMenuAction, int) {});
     const auto menu = widget.takeMenu();
 
-    EXPECT_THAT(describe(*menu), ElementsAre("Interval - Every 1 minute|disabled|", "Next at 06:14:20 in 30 sec|disabled||hidden",
-                                            "---", "Audio Notification|enabled|", "Preferences...|enabled|Ctrl+,",
-                                            "Sofa|enabled|"));
+    EXPECT_THAT(describe(*menu),
+                ElementsAre("Interval - Every 1 minute|disabled|", "Next at 06:14:20 in 30 sec|disabled||hidden", "---",
+                            "Audio Notification|enabled|", "Preferences...|enabled|Ctrl+,", "Sofa|enabled|"));
     const QMenu* audio = menu->actions().at(3)->menu();
     ASSERT_NE(audio, nullptr);
     EXPECT_THAT(describe(*audio), ElementsAre("On|enabled|checked|", "Off|enabled|"));
@@ -68,9 +70,9 @@ TEST(StatusMenuWidgetTest, BuiltWithAltHeldShowsTheAlternate) {
 
 TEST(StatusMenuWidgetTest, ChoosingAnItemCallsTheHandlerWithItsActionAndTag) {
     std::vector<std::pair<StatusMenuAction, int>> chosen;
-    auto menu = StatusMenuWidget(sampleItems(), false,
-                                 [&chosen](StatusMenuAction action, int tag) { chosen.emplace_back(action, tag); })
-                    .takeMenu();
+    auto menu = StatusMenuWidget(sampleItems(), false, [&chosen](StatusMenuAction action, int tag) {
+                    chosen.emplace_back(action, tag);
+                }).takeMenu();
 
     menu->actions().at(5)->trigger();
     menu->actions().at(3)->menu()->actions().at(1)->trigger();

@@ -41,8 +41,9 @@ TEST(TrayIntegrationTest, TheEntrySitsInTheTrayAndALeftClickPopsUpTheMenu) {
     // The tray's panel holds only this entry.
     ASSERT_TRUE(QTest::qWaitFor([&item] { return item.trayIcon()->geometry().isValid(); }, kWaitMilliseconds))
         << "the tray host embeds the entry";
-    ASSERT_EQ(QProcess::execute("sh", {"-c", "xdotool mousemove --window \"$(xdotool search --onlyvisible --class "
-                                             "trayer | head -n 1)\" 11 11 click 1"}),
+    ASSERT_EQ(QProcess::execute("sh", {"-c",
+                                       "xdotool mousemove --window \"$(xdotool search --onlyvisible --class "
+                                       "trayer | head -n 1)\" 11 11 click 1"}),
               0);
 
     ASSERT_TRUE(QTest::qWaitFor([&item] { return item.menu() && item.menu()->isVisible(); }, kWaitMilliseconds));

@@ -94,11 +94,11 @@ std::vector<std::string> visibleItems(const QMenu& menu) {
     std::vector<std::string> lines;
     for (const QAction* action : menu.actions()) {
         if (!action->isVisible()) continue;
-        lines.push_back(action->isSeparator() ? "---"
-                                              : action->text().toStdString() + (action->isEnabled() ? "" : "|disabled") +
-                                                    (action->shortcut().isEmpty()
-                                                         ? ""
-                                                         : "|" + action->shortcut().toString().toStdString()));
+        lines.push_back(
+            action->isSeparator()
+                ? "---"
+                : action->text().toStdString() + (action->isEnabled() ? "" : "|disabled") +
+                      (action->shortcut().isEmpty() ? "" : "|" + action->shortcut().toString().toStdString()));
     }
     return lines;
 }
@@ -295,9 +295,9 @@ TEST_F(UIControllerTest, TheMenuIsBuiltFromTheStateAtTheClick) {
     QMenu& menu = clickStatusItem();
     EXPECT_TRUE(menu.isVisible());
     EXPECT_THAT(visibleItems(menu),
-                ElementsAre("Interval - Manual|disabled", "Good Posture 66.7%", "---", "Check Posture|Ctrl+Alt+P", "---",
-                            "Audio Notification", "Preferences...|Ctrl+,", "---", "Presets|disabled", "Desk", "---",
-                            "About", "Quit|Ctrl+Q"));
+                ElementsAre("Interval - Manual|disabled", "Good Posture 66.7%", "---", "Check Posture|Ctrl+Alt+P",
+                            "---", "Audio Notification", "Preferences...|Ctrl+,", "---", "Presets|disabled", "Desk",
+                            "---", "About", "Quit|Ctrl+Q"));
 
     itemTitled(menu, "Desk")->trigger();
     EXPECT_EQ(preferences.eyeLevelInPercent(), 0.45);
@@ -307,10 +307,10 @@ TEST_F(UIControllerTest, TheMenuIsBuiltFromTheStateAtTheClick) {
     preferences.setScheduleInterval(1);
     controller->start();
     frontmost = false;
-    EXPECT_THAT(visibleItems(clickStatusItem()),
-                ElementsAre("Interval - Every 1 minute|disabled", "Good Posture 66.7%", "---", "Pause", "---",
-                            "Audio Notification", "Preferences...", "---", "Presets|disabled", "Desk", "---", "About",
-                            "Quit"));
+    EXPECT_THAT(
+        visibleItems(clickStatusItem()),
+        ElementsAre("Interval - Every 1 minute|disabled", "Good Posture 66.7%", "---", "Pause", "---",
+                    "Audio Notification", "Preferences...", "---", "Presets|disabled", "Desk", "---", "About", "Quit"));
     ui->statusItem().menu()->hide();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "camera/CaptureBackend.hpp"
-#include "support/CommonTestSupport.hpp"
 #include "foundation/AlertPresenter.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/Screen.hpp"
+#include "support/CommonTestSupport.hpp"
 
 #include <opencv2/core.hpp>
 
@@ -75,9 +75,8 @@ public:
     /// Waits until `event` has been reported.
     bool waitFor(const std::string& event, double seconds = 5) const {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-            return std::find(events_.begin(), events_.end(), event) != events_.end();
-        });
+        return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [&] { return std::find(events_.begin(), events_.end(), event) != events_.end(); });
     }
 
 private:

@@ -6,13 +6,13 @@
 #include "support/Transcript.hpp"
 
 #include "camera/Camera.hpp"
+#include "detection/FaceDetector.hpp"
+#include "engine/MonitorController.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/OperationQueue.hpp"
 #include "foundation/VirtualMainQueue.hpp"
 #include "foundation/WorkspaceNotifications.hpp"
-#include "engine/MonitorController.hpp"
-#include "detection/FaceDetector.hpp"
 #include "settings/Preferences.hpp"
 #include "support/TestPreferences.hpp"
 
@@ -130,7 +130,8 @@ protected:
     Transcript transcript{main.clock()};
     ScopedLogCapture logCapture{[this](std::string_view line) { transcript.add("log " + std::string(line)); }};
     NotificationCenter notifications;
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock(), notifications)};
+    Preferences preferences{
+        preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock(), notifications)};
     ScriptedCaptureBackend* backend = nullptr;
     Camera camera{[this] {
                       auto scripted = std::make_unique<ScriptedCaptureBackend>(std::vector{kDevice});

@@ -45,7 +45,9 @@ public:
     /// Call before the first frame comes.
     void holdFirstFrame() { holdFirstFrame_ = true; }
     /// Waits until the first frame's callback is being held.
-    bool waitUntilHolding() { return entered_.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready; }
+    bool waitUntilHolding() {
+        return entered_.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    }
     void release() { release_.set_value(); }
 
 private:

@@ -15,9 +15,7 @@ namespace spinewise::testing {
 class FaceScript {
 public:
     /// One face, or none.
-    void set(std::optional<FaceFeature> face) {
-        setFeatures(face ? std::vector{*face} : std::vector<FaceFeature>{});
-    }
+    void set(std::optional<FaceFeature> face) { setFeatures(face ? std::vector{*face} : std::vector<FaceFeature>{}); }
     void setFeatures(std::vector<FaceFeature> features) {
         const std::lock_guard lock(mutex_);
         features_ = std::move(features);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "foundation/AlertPresenter.hpp"
-#include "foundation/VirtualClock.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
+#include "foundation/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "settings/State.hpp"

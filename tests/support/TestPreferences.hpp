@@ -16,9 +16,9 @@ namespace spinewise::testing {
 /// Settings kept under a test's home folder: the settings file in home/data,
 /// user defaults in home/config; the history's changes are posted on `notifications`.
 inline PreferencesEnvironment preferencesEnvironmentIn(const std::filesystem::path& home,
-                                                       std::shared_ptr<AlertPresenter> alerts,
-                                                       const MainScreen& screen, const ResourceBundle& resources,
-                                                       const Clock& clock, NotificationCenter& notifications) {
+                                                       std::shared_ptr<AlertPresenter> alerts, const MainScreen& screen,
+                                                       const ResourceBundle& resources, const Clock& clock,
+                                                       NotificationCenter& notifications) {
     return PreferencesEnvironment{
         .store = std::make_unique<PreferencesFile>(ApplicationDirectory(home / "data", std::move(alerts)), clock),
         .userDefaults = UserDefaults(home / "config" / "user-defaults.json"),

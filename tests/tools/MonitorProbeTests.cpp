@@ -36,7 +36,7 @@ using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 TEST(ProbeMonitorOptions, ModeDeviceAndDuration) {
-    const std::vector<std::string> arguments{"--monitor", "scheduled", "--device", "replay:/clips/desk",
+    const std::vector<std::string> arguments{"--monitor",  "scheduled", "--device", "replay:/clips/desk",
                                              "--duration", "2.5",       "--target", "1920x1080"};
     const auto options = parseProbeArguments(arguments);
     EXPECT_EQ(options.monitor, MonitorMode::scheduled);
@@ -122,10 +122,9 @@ protected:
         for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
 
-        std::vector<std::string> variables{
-            "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-            "XDG_CONFIG_HOME=" + (home / "config").string(),
-            "SPINEWISE_REPLAY_DEVICES=" + emptyClip.string() + ":" + faceClip.string()};
+        std::vector<std::string> variables{"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+                                           "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                           "SPINEWISE_REPLAY_DEVICES=" + emptyClip.string() + ":" + faceClip.string()};
         for (char** entry = environ; *entry; ++entry) {
             const std::string variable(*entry);
             if (!variable.starts_with("HOME=") && !variable.starts_with("XDG_") &&
@@ -195,7 +194,8 @@ TEST_F(ProbeMonitorTest, MonitorsTheChosenClipWithTheSavedSettingsForTheDuration
     EXPECT_EQ(run.out.back(), "Session stop");
 
     Lines confirmed;
-    std::ranges::copy_if(run.out, std::back_inserter(confirmed), [](const auto& line) { return line.starts_with("{"); });
+    std::ranges::copy_if(run.out, std::back_inserter(confirmed),
+                         [](const auto& line) { return line.starts_with("{"); });
     ASSERT_EQ(confirmed.size(), 1u);
     const auto posture = nlohmann::json::parse(confirmed.front());
     EXPECT_EQ(posture.size(), 2u);

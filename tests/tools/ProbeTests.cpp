@@ -23,8 +23,8 @@ TEST(ProbeOptions, DefaultsAndEveryOption) {
     EXPECT_FALSE(defaults.cameraIndex);
     EXPECT_FALSE(defaults.frameLimit);
 
-    const auto all = parse({"--detector", "dlib", "--eye-level", "0.62", "--target", "1920x1080", "--frames", "5",
-                            "a.png", "b.mp4"});
+    const auto all = parse(
+        {"--detector", "dlib", "--eye-level", "0.62", "--target", "1920x1080", "--frames", "5", "a.png", "b.mp4"});
     EXPECT_EQ(all.files, (std::vector<std::string>{"a.png", "b.mp4"}));
     EXPECT_EQ(all.detector, FaceDetectorKind::dlib);
     EXPECT_EQ(all.eyeLevel, 0.62);
@@ -108,8 +108,7 @@ TEST_F(ProbeFrameReaderTest, AnImageIsOneFrameAndAVideoItsFrames) {
 }
 
 TEST(ProbeRecord, OneJsonObjectPerFrame) {
-    ProbeRecord record{"cam.mp4", 7, {640, 480}, DetectedFace{{1, 2, 3, 4}, {5, 6}, {7, 8}},
-                       Posture::State::poor, 2.5};
+    ProbeRecord record{"cam.mp4", 7, {640, 480}, DetectedFace{{1, 2, 3, 4}, {5, 6}, {7, 8}}, Posture::State::poor, 2.5};
     EXPECT_EQ(toJson(record), nlohmann::json::parse(R"({
         "source": "cam.mp4", "frame": 7, "imageSize": {"width": 640, "height": 480},
         "face": {"x": 1, "y": 2, "width": 3, "height": 4},

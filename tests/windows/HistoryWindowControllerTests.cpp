@@ -1,7 +1,7 @@
 #include "foundation/Clock.hpp"
+#include "support/WindowsTestSupport.hpp"
 #include "windows/HistoryRows.hpp"
 #include "windows/HistoryWindowController.hpp"
-#include "support/WindowsTestSupport.hpp"
 
 #include <QAction>
 #include <QDateTime>
@@ -61,8 +61,8 @@ TEST_F(HistoryWindowControllerTest, DatesAreShownInTheUsersLocaleWithSeconds) {
     preferences.setHistory({{State::poor, start}});
     const QDateTime local = QDateTime::fromSecsSinceEpoch(1'772'600'767);
 
-    EXPECT_EQ(shownDate(0), locale.toString(local.date(), QLocale::ShortFormat) + " " +
-                                local.time().toString("h:mm:ss AP"));
+    EXPECT_EQ(shownDate(0),
+              locale.toString(local.date(), QLocale::ShortFormat) + " " + local.time().toString("h:mm:ss AP"));
 }
 
 TEST_F(HistoryWindowControllerTest, ARecordAppendedWhileOpenAppearsAtTheTop) {

@@ -1,5 +1,5 @@
-#include "windows/MonitoringViewController.hpp"
 #include "support/WindowsTestSupport.hpp"
+#include "windows/MonitoringViewController.hpp"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,7 +1,7 @@
 #include "settings/KeyShortcut.hpp"
+#include "support/WindowsTestSupport.hpp"
 #include "windows/NotificationsViewController.hpp"
 #include "windows/ShortcutRecorder.hpp"
-#include "support/WindowsTestSupport.hpp"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -90,7 +90,8 @@ TEST_F(NotificationsViewControllerTest, PickingASoundFileStoresItsBookmarkAndSho
     EXPECT_EQ(filenameSets.count(), 1);
 }
 
-TEST_F(NotificationsViewControllerTest, ASoundFileGoneBeforeItsBookmarkIsMadeStillChangesTheNameAndKeepsTheOldBookmark) {
+TEST_F(NotificationsViewControllerTest,
+       ASoundFileGoneBeforeItsBookmarkIsMadeStillChangesTheNameAndKeepsTheOldBookmark) {
     const auto earlier = soundFile("Earlier.wav");
     settings.userDefaults.setData(kNotificationSoundBookmarkKey, bytesOf(earlier.string()));
     testing::LogRecorder log;

@@ -82,8 +82,8 @@ TEST_F(PreferencesWindowTest, TellsTheDelegateBeforeEveryShowingAndAfterEveryClo
     controller->showWindow();
     window().close();
 
-    EXPECT_THAT(delegate->calls, ElementsAre("will show (hidden)", "did close (hidden)", "will show (hidden)",
-                                             "did close (hidden)"));
+    EXPECT_THAT(delegate->calls,
+                ElementsAre("will show (hidden)", "did close (hidden)", "will show (hidden)", "did close (hidden)"));
 }
 
 TEST_F(PreferencesWindowTest, OpensFloatingAtTheTopOfTheMainScreenCentredHorizontally) {
@@ -146,8 +146,7 @@ TEST_F(PreferencesWindowTest, TabsLoadOnceAndAppearAndDisappearWithTheWindowAndT
 
 TEST_F(PreferencesWindowTest, ClosingPostsOneWindowDidCloseAfterTheTabHasGone) {
     int posts = 0;
-    const auto observation =
-        notifications.addObserver("windowDidClose", [&] { ++posts; });
+    const auto observation = notifications.addObserver("windowDidClose", [&] { ++posts; });
     controller->showWindow();
 
     window().close();

@@ -137,8 +137,7 @@ TEST_F(ShortcutRecorderTest, TapsThatAreNoDoubleTapRecordNothing) {
         Qt::KeyboardModifiers secondModifiers;
     };
     const Case cases[] = {
-        {"second press too late", [this] { clock.set(clock.now() + 0.25); },
-         Qt::Key_Alt, Qt::AltModifier},
+        {"second press too late", [this] { clock.set(clock.now() + 0.25); }, Qt::Key_Alt, Qt::AltModifier},
         {"another modifier second", [] {}, Qt::Key_Control, Qt::ControlModifier},
         {"another modifier held", [] {}, Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier},
     };
@@ -170,7 +169,9 @@ struct DoubleTap {
     friend bool operator==(const DoubleTap&, const DoubleTap&) = default;
 };
 
-void PrintTo(const DoubleTap& tap, std::ostream* out) { *out << "modifier " << tap.modifier << " at step " << tap.step; }
+void PrintTo(const DoubleTap& tap, std::ostream* out) {
+    *out << "modifier " << tap.modifier << " at step " << tap.step;
+}
 
 struct KeySequence {
     const char* what;
@@ -201,17 +202,17 @@ std::optional<DoubleTap> tapFiredByTheRegistrar(const std::vector<KeyStep>& step
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const auto held = heldAfter(steps[i], heldKeys);
         if (!held) continue;
-        if (const auto tapped = detector.modifiersChanged(*held, kSequenceStart + steps[i].at)) return DoubleTap{i, *tapped};
+        if (const auto tapped = detector.modifiersChanged(*held, kSequenceStart + steps[i].at))
+            return DoubleTap{i, *tapped};
     }
     return std::nullopt;
 }
 
 Qt::KeyboardModifiers qtModifiers(int bits) {
     Qt::KeyboardModifiers modifiers;
-    for (const auto& [bit, qt] : {std::pair{KeyShortcut::command, Qt::ControlModifier},
-                                  std::pair{KeyShortcut::option, Qt::AltModifier},
-                                  std::pair{KeyShortcut::shift, Qt::ShiftModifier},
-                                  std::pair{KeyShortcut::control, Qt::MetaModifier}})
+    for (const auto& [bit, qt] :
+         {std::pair{KeyShortcut::command, Qt::ControlModifier}, std::pair{KeyShortcut::option, Qt::AltModifier},
+          std::pair{KeyShortcut::shift, Qt::ShiftModifier}, std::pair{KeyShortcut::control, Qt::MetaModifier}})
         if (bits & bit) modifiers |= qt;
     return modifiers;
 }
@@ -258,7 +259,8 @@ TEST(DoubleTapRule, TheRecorderAndTheRegistrarRecogniseTheSameTaps) {
         {"the second of two modifiers becomes the pending tap",
          {down(0, Key_Alt), up(0.05, Key_Alt), down(0.1, Key_Shift), up(0.15, Key_Shift), down(0.2, Key_Shift)},
          DoubleTap{4, KeyShortcut::shift}},
-        {"a double tap of Super", {down(0, Key_Meta), up(0.05, Key_Meta), down(0.1, Key_Meta)},
+        {"a double tap of Super",
+         {down(0, Key_Meta), up(0.05, Key_Meta), down(0.1, Key_Meta)},
          DoubleTap{2, KeyShortcut::control}},
         {"taps while another modifier is held",
          {down(0, Key_Shift), down(0.05, Key_Alt), up(0.1, Key_Alt), down(0.15, Key_Alt)},

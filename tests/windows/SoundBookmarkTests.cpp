@@ -1,5 +1,5 @@
-#include "windows/SoundBookmark.hpp"
 #include "support/CommonTestSupport.hpp"
+#include "windows/SoundBookmark.hpp"
 
 #include <gtest/gtest.h>
 

@@ -41,12 +41,9 @@ public:
 double scheduleIntervalSelecting(MonitorMode mode, double saved) {
     if (monitorModeForScheduleInterval(saved) == mode) return saved;
     switch (mode) {
-        case MonitorMode::live:
-            return 0;
-        case MonitorMode::scheduled:
-            return 1;
-        case MonitorMode::manual:
-            return 6;
+    case MonitorMode::live: return 0;
+    case MonitorMode::scheduled: return 1;
+    case MonitorMode::manual: return 6;
     }
     fatalError("Unknown monitor mode");
 }

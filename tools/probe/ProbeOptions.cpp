@@ -100,7 +100,8 @@ ProbeOptions parseProbeArguments(std::span<const std::string> arguments) {
     }
     if (options.deviceUID || options.duration) throw ProbeUsageError("--device and --duration go with --monitor");
     if (options.cameraIndex && !options.files.empty()) throw ProbeUsageError("give files or --camera, not both");
-    if (!options.cameraIndex && options.files.empty()) throw ProbeUsageError("no input: give image or video files, or --camera INDEX");
+    if (!options.cameraIndex && options.files.empty())
+        throw ProbeUsageError("no input: give image or video files, or --camera INDEX");
     return options;
 }
 

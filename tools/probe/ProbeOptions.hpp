@@ -1,9 +1,9 @@
 #pragma once
 
+#include "detection/FaceDetectorFactory.hpp"
 #include "foundation/Clock.hpp"
 #include "foundation/Geometry.hpp"
 #include "monitoring/MonitorMode.hpp"
-#include "detection/FaceDetectorFactory.hpp"
 
 #include <optional>
 #include <span>
@@ -23,8 +23,8 @@ struct ProbeOptions {
     std::optional<long> frameLimit;  ///< frames per source at most
     /// Run the monitoring engine in this mode instead of probing frames.
     std::optional<MonitorMode> monitor;
-    std::optional<std::string> deviceUID;     ///< the camera the engine uses
-    std::optional<TimeInterval> duration;     ///< how long the engine runs; until a signal without it
+    std::optional<std::string> deviceUID;  ///< the camera the engine uses
+    std::optional<TimeInterval> duration;  ///< how long the engine runs; until a signal without it
     bool help = false;
 };
 

@@ -1,13 +1,13 @@
 // spinewise-probe: runs the face detector and the eye-level rule over images,
 // videos or a camera and prints one JSON line per frame, or runs the
 // monitoring engine headless (--monitor).
-#include "probe/ProbeFrameReader.hpp"
 #include "probe/MonitorProbe.hpp"
+#include "probe/ProbeFrameReader.hpp"
 #include "probe/ProbeOptions.hpp"
 #include "probe/ProbeRecord.hpp"
 
-#include "foundation/Clock.hpp"
 #include "detection/Detector.hpp"
+#include "foundation/Clock.hpp"
 #include "posture/EyeLevelRule.hpp"
 
 #include <nlohmann/json.hpp>

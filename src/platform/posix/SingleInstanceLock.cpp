@@ -101,9 +101,7 @@ int openLockFile() {
 
 }  // namespace
 
-std::filesystem::path SingleInstanceLock::path() {
-    return runtimeFolder().value_or(privateFolder()) / lockFileName();
-}
+std::filesystem::path SingleInstanceLock::path() { return runtimeFolder().value_or(privateFolder()) / lockFileName(); }
 
 std::optional<SingleInstanceLock> SingleInstanceLock::acquire() {
     const auto lockPath = path();

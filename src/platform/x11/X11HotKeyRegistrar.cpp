@@ -62,9 +62,7 @@ std::unique_ptr<HotKeyRegistrar> X11HotKeyRegistrar::make() {
 }
 
 X11HotKeyRegistrar::X11HotKeyRegistrar(Display* display)
-    : display_(display),
-      xInputOpcode_(xInput22Opcode(display)),
-      modifierKeys_(display),
+    : display_(display), xInputOpcode_(xInput22Opcode(display)), modifierKeys_(display),
       notifier_(ConnectionNumber(display), QSocketNotifier::Read) {
     QObject::connect(&notifier_, &QSocketNotifier::activated, this, [this] { readEvents(); });
 }
@@ -152,7 +150,8 @@ void X11HotKeyRegistrar::handleRawKey(int type, unsigned int keyCode, unsigned l
     if (type != XI_RawKeyPress && type != XI_RawKeyRelease) return;
     const std::optional<int> held = modifierKeys_.keyChanged(keyCode, type == XI_RawKeyPress);
     if (!held) return;
-    const std::optional<int> tapped = doubleTaps_.modifiersChanged(*held, static_cast<TimeInterval>(serverTime) / 1000.0);
+    const std::optional<int> tapped =
+        doubleTaps_.modifiersChanged(*held, static_cast<TimeInterval>(serverTime) / 1000.0);
     if (!tapped) return;
     for (const auto& [identifier, hotKey] : hotKeys_)
         if (hotKey.shortcut.doubledModifiers && hotKey.shortcut.modifiers == *tapped) deliver(hotKey.action);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/DoubleTapDetector.hpp"
-#include "platform/x11/X11ModifierKeys.hpp"
 #include "platform/HotKeyRegistrar.hpp"
+#include "platform/x11/X11ModifierKeys.hpp"
 
 #include <QObject>
 #include <QSocketNotifier>

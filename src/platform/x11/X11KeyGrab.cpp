@@ -28,8 +28,8 @@ unsigned int modifierMaskOf(Display* display, KeySym keySym) {
 // Every combination of the lock masks, none held included.
 std::vector<unsigned int> lockVariants(Display* display) {
     std::vector<unsigned int> variants{0};
-    for (const unsigned int lock :
-         {static_cast<unsigned int>(LockMask), modifierMaskOf(display, XK_Num_Lock), modifierMaskOf(display, XK_Scroll_Lock)}) {
+    for (const unsigned int lock : {static_cast<unsigned int>(LockMask), modifierMaskOf(display, XK_Num_Lock),
+                                    modifierMaskOf(display, XK_Scroll_Lock)}) {
         if (lock == 0 || (lock & kShortcutModifiers) != 0) continue;
         const std::size_t count = variants.size();
         for (std::size_t index = 0; index < count; ++index)

@@ -8,11 +8,8 @@
 namespace spinewise {
 
 PresetsPopover::PresetsPopover(Presets& store, Preferences& preferences, QWidget* parent)
-    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint),
-      controller_(store, preferences),
-      list_(new QListWidget(this)),
-      saveButton_(new QPushButton(tr("Save"), this)),
-      applyButton_(new QPushButton(tr("Apply"), this)),
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint), controller_(store, preferences), list_(new QListWidget(this)),
+      saveButton_(new QPushButton(tr("Save"), this)), applyButton_(new QPushButton(tr("Apply"), this)),
       deleteButton_(new QPushButton(tr("Delete"), this)) {
     setFrameShape(QFrame::StyledPanel);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);

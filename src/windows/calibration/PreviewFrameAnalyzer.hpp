@@ -1,9 +1,9 @@
 #pragma once
 
 #include "camera/Camera.hpp"
+#include "detection/Detector.hpp"
 #include "foundation/Geometry.hpp"
 #include "foundation/Queue.hpp"
-#include "detection/Detector.hpp"
 
 #include <QImage>
 
@@ -27,8 +27,7 @@ struct AnalyzedFrame {
 /// result to the main queue. A frame that arrives while the previous result
 /// has not yet reached the main thread is dropped, so a busy main thread
 /// never builds a backlog.
-class PreviewFrameAnalyzer final : public CameraDelegate,
-                                   public std::enable_shared_from_this<PreviewFrameAnalyzer> {
+class PreviewFrameAnalyzer final : public CameraDelegate, public std::enable_shared_from_this<PreviewFrameAnalyzer> {
 public:
     using Consumer = std::function<void(AnalyzedFrame)>;
 

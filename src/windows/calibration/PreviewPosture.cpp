@@ -6,9 +6,9 @@ PreviewPosture::TintChange PreviewPosture::assign(const Posture& posture) {
     if (posture_ && *posture_ == posture) return TintChange::keep;
     posture_ = posture;
     switch (posture.state) {
-        case Posture::State::poor: return TintChange::tint;
-        case Posture::State::correct: return TintChange::clear;
-        case Posture::State::unknown: return TintChange::keep;
+    case Posture::State::poor: return TintChange::tint;
+    case Posture::State::correct: return TintChange::clear;
+    case Posture::State::unknown: return TintChange::keep;
     }
     return TintChange::keep;
 }

@@ -27,7 +27,9 @@ constexpr const char* kHidePresetsTitle = "Hide Presets";
 
 /// The face mapped from the image onto the preview, where the picture shows aspect-fit.
 DetectedFace mappedFace(const DetectedFace& face, Size imageSize, Size targetSize) {
-    const auto map = [&](Point eye) { return Measure::convert(eye, imageSize, targetSize, VideoGravity::resizeAspect); };
+    const auto map = [&](Point eye) {
+        return Measure::convert(eye, imageSize, targetSize, VideoGravity::resizeAspect);
+    };
     return {Measure::convert(face.faceRect, imageSize, targetSize, VideoGravity::resizeAspect),
             map(face.leftEyePosition), map(face.rightEyePosition)};
 }
@@ -35,13 +37,10 @@ DetectedFace mappedFace(const DetectedFace& face, Size imageSize, Size targetSiz
 }  // namespace
 
 PreviewViewController::PreviewViewController(CalibrationEnvironment environment, Detector detector, QWidget* parent)
-    : PreferencesViewController(tr("Calibration"), parent),
-      environment_(std::move(environment)),
-      previewView_(new PreviewView(this)),
-      cameraChooser_(new CameraChooser(environment_.camera, this)),
+    : PreferencesViewController(tr("Calibration"), parent), environment_(std::move(environment)),
+      previewView_(new PreviewView(this)), cameraChooser_(new CameraChooser(environment_.camera, this)),
       launchAtLoginBox_(new QCheckBox(tr("Start at login"), this)),
-      showOnStartUpBox_(new QCheckBox(tr("Show on start-up"), this)),
-      loginItemMessage_(new QLabel(this)),
+      showOnStartUpBox_(new QCheckBox(tr("Show on start-up"), this)), loginItemMessage_(new QLabel(this)),
       presetsButton_(new QPushButton(tr(kShowPresetsTitle), this)) {
     analyzer_ = PreviewFrameAnalyzer::make(std::move(detector), environment_.mainQueue,
                                            [this](AnalyzedFrame frame) { showFrame(std::move(frame)); });
@@ -136,8 +135,8 @@ void PreviewViewController::togglePresets() {
 
 void PreviewViewController::showFrame(AnalyzedFrame frame) {
     const Size target = previewView_->targetSize();
-    auto posture = classifyPosture(frame.face, frame.imageSize, target,
-                                   environment_.preferences.eyeLevelInPercent(), environment_.mainQueue.clock().now());
+    auto posture = classifyPosture(frame.face, frame.imageSize, target, environment_.preferences.eyeLevelInPercent(),
+                                   environment_.mainQueue.clock().now());
     if (frame.face) posture.detectedFace = mappedFace(*frame.face, frame.imageSize, target);
     applyPosture(posture);
     previewView_->setPicture(std::move(frame.picture));
@@ -146,9 +145,9 @@ void PreviewViewController::showFrame(AnalyzedFrame frame) {
 void PreviewViewController::applyPosture(const Posture& posture) {
     requireMainThread("posture");
     switch (posture_.assign(posture)) {
-        case PreviewPosture::TintChange::tint: previewView_->setFilter(monochrome_); break;
-        case PreviewPosture::TintChange::clear: previewView_->setFilter(std::nullopt); break;
-        case PreviewPosture::TintChange::keep: break;
+    case PreviewPosture::TintChange::tint: previewView_->setFilter(monochrome_); break;
+    case PreviewPosture::TintChange::clear: previewView_->setFilter(std::nullopt); break;
+    case PreviewPosture::TintChange::keep: break;
     }
     previewView_->setDetectedFace(posture.detectedFace);
 }

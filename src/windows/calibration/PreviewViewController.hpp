@@ -1,10 +1,10 @@
 #pragma once
 
-#include "foundation/Queue.hpp"
-#include "foundation/ObserverRegistry.hpp"
-#include "foundation/DispatchTimer.hpp"
-#include "platform/LoginItem.hpp"
 #include "detection/Detector.hpp"
+#include "foundation/DispatchTimer.hpp"
+#include "foundation/ObserverRegistry.hpp"
+#include "foundation/Queue.hpp"
+#include "platform/LoginItem.hpp"
 #include "windows/PreferencesViewController.hpp"
 #include "windows/calibration/MonochromeFilter.hpp"
 #include "windows/calibration/PreviewPosture.hpp"

@@ -12,7 +12,6 @@ int main() {
     std::fflush(stdout);
     if (!lock) return 1;
     char byte = 0;
-    while (::read(STDIN_FILENO, &byte, 1) > 0) {
-    }
+    while (::read(STDIN_FILENO, &byte, 1) > 0) {}
     return 0;
 }

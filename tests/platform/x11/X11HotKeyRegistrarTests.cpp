@@ -136,7 +136,8 @@ TEST_F(X11HotKeyRegistrarTest, ACombinationHeldByAnotherClientIsRefusedWithoutKe
     {
         testing::LogRecorder log;
         EXPECT_FALSE(registrar->registerHotKey("shortcutID", ctrlAltP, counter.action()));
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{"Cannot register the global shortcut Ctrl+Alt+P: it is taken"}));
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{"Cannot register the global shortcut Ctrl+Alt+P: it is taken"}));
     }
     OtherClient third;
     EXPECT_TRUE(third.grab('p', ControlMask | Mod1Mask));
@@ -154,8 +155,8 @@ TEST_F(X11HotKeyRegistrarTest, RefusesAnIdentifierInUseACombinationInUseAndAKeyN
                                            counter.action()));
 
     testing::LogRecorder log;
-    EXPECT_FALSE(registrar->registerHotKey("keypad", KeyShortcut::combination(0x47, KeyShortcut::command),
-                                           counter.action()));
+    EXPECT_FALSE(
+        registrar->registerHotKey("keypad", KeyShortcut::combination(0x47, KeyShortcut::command), counter.action()));
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
@@ -178,8 +179,9 @@ TEST(X11HotKeyRegistrarInAWaylandSession, SaysThatShortcutsNeedAnX11WindowInFocu
     else
         ::unsetenv("XDG_SESSION_TYPE");
 
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "Global shortcuts work only while an X11 window has the focus: this is a Wayland session"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "Global shortcuts work only while an X11 window has the focus: this is a Wayland session"}));
 }
 
 TEST(X11HotKeyRegistrarWithoutDisplay, RefusesEveryHotKeyAfterOneLine) {

@@ -21,8 +21,8 @@ namespace spinewise {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FakeMainScreen;
+using ::testing::IsEmpty;
 using testing::LogRecorder;
 using testing::RecordingAlerts;
 using testing::TemporaryDirectory;
@@ -32,7 +32,7 @@ TEST(PresetTitleTest, RoundsTheLevelInPercentToAWholeNumberHalvesToEven) {
         double level;
         const char* title;
     } cases[] = {
-        {0.5, "50% baseline"},   {0.505, "50% baseline"}, {0.515, "52% baseline"}, {0.125, "12% baseline"},
+        {0.5, "50% baseline"},   {0.505, "50% baseline"}, {0.515, "52% baseline"},  {0.125, "12% baseline"},
         {0.375, "38% baseline"}, {0.004, "0% baseline"},  {0.995, "100% baseline"}, {0.4567, "46% baseline"},
     };
     for (const auto& [level, title] : cases) EXPECT_EQ(PresetsViewController::titleFor(level), title) << level;
@@ -100,12 +100,12 @@ TEST_F(PresetsPopoverTest, SavingAddsThePreciseCurrentLevelUnderItsRoundedTitleA
     click(popover.saveButton());
 
     EXPECT_THAT(shownTitles(), ElementsAre("Desk", "Sofa", "Standing", "0% baseline", "50% baseline", "50% baseline"));
-    EXPECT_THAT(storedPresets(),
-                ElementsAre("Preset(title: Desk, eyeLevelInPercent: 0.45)", "Preset(title: Sofa, eyeLevelInPercent: 0.3)",
-                            "Preset(title: Standing, eyeLevelInPercent: 0.62)",
-                            "Preset(title: 0% baseline, eyeLevelInPercent: 0.004)",
-                            "Preset(title: 50% baseline, eyeLevelInPercent: 0.5)",
-                            "Preset(title: 50% baseline, eyeLevelInPercent: 0.5)"));
+    EXPECT_THAT(storedPresets(), ElementsAre("Preset(title: Desk, eyeLevelInPercent: 0.45)",
+                                             "Preset(title: Sofa, eyeLevelInPercent: 0.3)",
+                                             "Preset(title: Standing, eyeLevelInPercent: 0.62)",
+                                             "Preset(title: 0% baseline, eyeLevelInPercent: 0.004)",
+                                             "Preset(title: 50% baseline, eyeLevelInPercent: 0.5)",
+                                             "Preset(title: 50% baseline, eyeLevelInPercent: 0.5)"));
 }
 
 TEST_F(PresetsPopoverTest, ApplyingSetsTheLowestSelectedRowsLevelAndSaysSo) {

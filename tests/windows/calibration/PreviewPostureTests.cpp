@@ -18,11 +18,14 @@ TEST(PreviewPostureTest, TintFollowsChangesOfStateOnly) {
         std::vector<Tint> tints;
     } cases[] = {
         {"poor tints, correct clears", {State::poor, State::correct}, {Tint::tint, Tint::clear}},
-        {"a repeated state changes nothing", {State::poor, State::poor, State::correct, State::correct},
+        {"a repeated state changes nothing",
+         {State::poor, State::poor, State::correct, State::correct},
          {Tint::tint, Tint::keep, Tint::clear, Tint::keep}},
-        {"a lost face keeps the tint until the next correct posture", {State::poor, State::unknown, State::correct},
+        {"a lost face keeps the tint until the next correct posture",
+         {State::poor, State::unknown, State::correct},
          {Tint::tint, Tint::keep, Tint::clear}},
-        {"poor after unknown tints again", {State::poor, State::unknown, State::poor},
+        {"poor after unknown tints again",
+         {State::poor, State::unknown, State::poor},
          {Tint::tint, Tint::keep, Tint::tint}},
         {"the first posture may be unknown", {State::unknown, State::poor}, {Tint::keep, Tint::tint}},
     };

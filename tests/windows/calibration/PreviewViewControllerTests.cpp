@@ -58,8 +58,8 @@ protected:
 
     /// A frame showing `face` goes through the camera and its frame queue;
     /// the main queue then shows it, at the current virtual time.
-    void showFrame(std::optional<FaceFeature> face, cv::Mat frame = cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3,
-                                                                            cv::Scalar::all(128))) {
+    void showFrame(std::optional<FaceFeature> face,
+                   cv::Mat frame = cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(128))) {
         faces->set(face);
         const auto pending = main.pendingTaskCount();
         backend->capture(std::move(frame));
@@ -88,7 +88,8 @@ protected:
     FakeMainScreen screen{Rect{0, 0, 1440, 900}};
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     NotificationCenter notifications;
-    Preferences preferences{preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock(), notifications)};
+    Preferences preferences{
+        preferencesEnvironmentIn(home.path(), alerts, screen, resources, main.clock(), notifications)};
     Presets presets{ApplicationDirectory(home.path() / "data", alerts), main.clock()};
     ScriptedCaptureBackend* backend = nullptr;
     Camera camera{[this] {
@@ -334,11 +335,12 @@ TEST_F(CalibrationTabTest, ThePresetsPopupClosesWhenTheTabDisappears) {
 TEST_F(CalibrationTabTest, TheAnalyzerDropsFramesWhileItsLastResultWaitsForTheMainThread) {
     const auto script = std::make_shared<FaceScript>();
     int shown = 0;
-    const auto analyzer = PreviewFrameAnalyzer::make(Detector(std::make_unique<ScriptedFaceDetector>(script)), main, [&](AnalyzedFrame frame) {
-        ++shown;
-        EXPECT_EQ(frame.imageSize, (Size{160, 120}));
-        EXPECT_EQ(frame.picture.size(), QSize(160, 120));
-    });
+    const auto analyzer = PreviewFrameAnalyzer::make(Detector(std::make_unique<ScriptedFaceDetector>(script)), main,
+                                                     [&](AnalyzedFrame frame) {
+                                                         ++shown;
+                                                         EXPECT_EQ(frame.imageSize, (Size{160, 120}));
+                                                         EXPECT_EQ(frame.picture.size(), QSize(160, 120));
+                                                     });
     const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(90));
 
     analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
