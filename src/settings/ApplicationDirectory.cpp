@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,7 @@ struct ApplicationDirectory::Folder {
     bool checked = false;
     bool savingDisabled = false;
     bool saveFailureShown = false;
+    std::atomic<bool> skippedSaveLogged = false;
 };
 
 namespace {
@@ -85,7 +87,8 @@ bool ApplicationDirectory::saveFile(std::string_view filename, std::string_view 
                                     FailureNotice notice) const {
     const auto file = filePathWithin(filename);
     if (folder_->savingDisabled) {
-        logLine("Not saving " + file.string() + ": its folder cannot be used");
+        if (!folder_->skippedSaveLogged.exchange(true))
+            logLine("Not saving " + file.string() + ": its folder cannot be used (said once per run)");
         return false;
     }
     try {

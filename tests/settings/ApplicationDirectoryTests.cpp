@@ -175,8 +175,10 @@ TEST_F(UncreatableDirectoryTest, PreferencesGoOnWithTheDefaultsAndSaveNothingWit
 
     log.clear();
     preferences->save();
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"Not saving " + preferencesFile().string() + ": its folder cannot be used"});
+    preferences->save();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Not saving " + preferencesFile().string() +
+                                                    ": its folder cannot be used (said once per run)"})
+        << "one line however often the settings are saved";
     EXPECT_EQ(alerts->texts.size(), 1U) << "no second alert";
 }
 

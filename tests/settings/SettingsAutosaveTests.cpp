@@ -142,6 +142,24 @@ TEST_F(SettingsAutosaveTest, ChangesWithinTheDelayAreWrittenOnceAfterTheLast) {
     EXPECT_EQ(stored().scheduleInterval, 4);
 }
 
+TEST_F(SettingsAutosaveTest, SettingsThatEndAtTheirSavedValuesAreNotWritten) {
+    const double loaded = preferences->scheduleInterval();
+    forEachSetting([&]<auto member>(Setting<member> setting) { preferences->announce({setting.key}); });
+    advance(60);
+    preferences->setScheduleInterval(loaded + 1);
+    preferences->setScheduleInterval(loaded);
+    advance(60);
+
+    EXPECT_TRUE(saves.intervals().empty()) << "announcements and undone changes leave the file alone";
+    EXPECT_FALSE(std::filesystem::exists(preferencesFile()));
+
+    preferences->setScheduleInterval(loaded + 1);
+    advance(60);
+    preferences->setScheduleInterval(loaded + 1);
+    advance(60);
+    EXPECT_THAT(saves.intervals(), ElementsAre(loaded + 1)) << "the second change repeats what was saved";
+}
+
 TEST_F(SettingsAutosaveTest, AHistoryEntryIsWrittenAtOnceWithTheChangesWaitingForTheDelay) {
     preferences->setScheduleInterval(2);
     preferences->appendToHistory({Posture::State::poor, 100});
