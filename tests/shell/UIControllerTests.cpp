@@ -370,20 +370,20 @@ TEST_F(UIControllerTest, TheToolTipTellsThePostureTheModeAndTheNextCheckAsTheyCh
 TEST_F(UIControllerTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhichOffersNoPause) {
     const struct {
         const char* name;
-        std::function<void(UIControllerTest&)> breakCamera;
+        std::function<void()> breakCamera;
         std::string problem;
     } cases[] = {
-        {"unplugged", [](UIControllerTest& t) { t.backend->unplug(kDevice.uniqueID); }, "No camera found"},
+        {"unplugged", [this] { backend->unplug(kDevice.uniqueID); }, "No camera found"},
         {"cannot be opened",
-         [](UIControllerTest& t) {
-             t.backend->attachErrors[kDevice.uniqueID] =
+         [this] {
+             backend->attachErrors[kDevice.uniqueID] =
                  CaptureError::make(CaptureErrorCode::deviceBusy, "The camera is in use by another program.");
-             t.camera.selectVideoDevice(kDevice);
+             camera.selectVideoDevice(kDevice);
          },
          "The camera is in use by another program."},
         {"failed while running",
-         [](UIControllerTest& t) {
-             t.backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+         [this] {
+             backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
          },
          "The camera stopped delivering pictures."},
     };
@@ -399,7 +399,7 @@ TEST_F(UIControllerTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhich
         main.runPending();
         ASSERT_EQ(camera.unavailability(), std::nullopt);
 
-        c.breakCamera(*this);
+        c.breakCamera();
         main.runPending();
         EXPECT_EQ(trayImage(), expectedImage(statusImage(Activity::cameraUnavailable)));
         EXPECT_EQ(toolTip().substr(0, toolTip().find('\n')), c.problem);
