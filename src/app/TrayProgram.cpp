@@ -106,6 +106,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
     return std::make_unique<UIController>(UIControllerEnvironment{
         .makeMonitorController = [this] { return program_.makeMonitorController(); },
         .camera = program_.camera(),
+        .notifications = program_.notifications(),
         .preferences = program_.preferences(),
         .presets = [this]() -> Presets& { return program_.presets(); },
         .mainScreen = program_.mainScreen(),

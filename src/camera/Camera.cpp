@@ -34,9 +34,7 @@ public:
     void sessionDidStartRunning() override { post(Notifications::sessionDidStartRunning); }
     void sessionDidStopRunning() override { post(Notifications::sessionDidStopRunning); }
     void sessionRuntimeError(const CaptureError& error) override {
-        withCamera([description = error.description](Camera& camera) {
-            camera.environment_.alerts.presentAlert(description);
-        });
+        withCamera([description = error.description](Camera& camera) { camera.runFailed(description); });
     }
     void deviceWasConnected(const VideoDevice&) override {
         withCamera([](Camera& camera) { camera.refreshVideoDevices(); });
@@ -117,6 +115,41 @@ void Camera::deliver(const cv::Mat& frame, Rect cleanAperture) {
         delegate = delegate_.lock();
     }
     if (delegate) delegate->camera(*this, frame, cleanAperture);
+    if (awaitingFrameAfterFailure_.exchange(false)) {
+        environment_.mainQueue.async([camera = weakHandle_] {
+            if (const auto alive = camera.lock()) alive->frameCameAfterFailure();
+        });
+    }
+}
+
+std::optional<std::string> Camera::unavailability() const {
+    if (videoInputDevice_) return runFailure_;
+    if (videoDevices_.empty()) return std::string(kNoCameraFound);
+    if (openFailure_) return openFailure_;
+    return std::string(kNoCameraChosen);
+}
+
+void Camera::reportUnusable(const std::string& description) {
+    if (!unusableAlerts_.presentIfFirst(description)) logLine(description);
+}
+
+void Camera::runFailed(const std::string& description) {
+    runFailure_ = description;
+    awaitingFrameAfterFailure_ = true;
+    reportUnusable(description);
+    noteAvailability();
+}
+
+void Camera::frameCameAfterFailure() {
+    runFailure_.reset();
+    noteAvailability();
+}
+
+void Camera::noteAvailability() {
+    auto now = unavailability();
+    if (now == announcedUnavailability_) return;
+    announcedUnavailability_ = std::move(now);
+    environment_.notifications.post(Notifications::availabilityDidChange);
 }
 
 void Camera::chooseDevice() {
@@ -136,26 +169,36 @@ void Camera::selectVideoDevice(const std::optional<VideoDevice>& device) {
         backend_->detachInput();
         videoInputDevice_.reset();
     }
-    if (!device) return;
+    openFailure_.reset();
+    runFailure_.reset();
+    awaitingFrameAfterFailure_ = false;
+    if (device) attach(*device);
+    noteAvailability();
+}
 
-    const auto attachment = backend_->attachInput(*device);
+void Camera::attach(const VideoDevice& device) {
+    const auto attachment = backend_->attachInput(device);
     if (std::holds_alternative<InputAttached>(attachment)) {
         videoInputDevice_ = device;
-        environment_.preferences.setSelectedVideoDeviceUID(device->uniqueID);
+        environment_.preferences.setSelectedVideoDeviceUID(device.uniqueID);
         return;
     }
     const auto error =
         std::holds_alternative<InputRefused>(attachment) ? cannotAddInput() : std::get<CaptureError>(attachment);
-    environment_.alerts.presentAlert(error.description);
+    openFailure_ = error.description;
+    reportUnusable(error.description);
 }
 
 void Camera::refreshVideoDevices() {
     // Read also without an input, so that a camera plugged in later can be chosen.
     videoDevices_ = backend_->devices();
-    if (!videoInputDevice_ || lists(videoDevices_, *videoInputDevice_)) return;
-    backend_->detachInput();
-    videoInputDevice_.reset();
-    if (videoDevices_.empty()) environment_.alerts.presentAlert(kNoVideoDevices);
+    if (videoInputDevice_ && !lists(videoDevices_, *videoInputDevice_)) {
+        backend_->detachInput();
+        videoInputDevice_.reset();
+        runFailure_.reset();
+        if (videoDevices_.empty()) reportUnusable(std::string(kNoVideoDevices));
+    }
+    noteAvailability();
 }
 
 }  // namespace spinewise

@@ -9,6 +9,7 @@
 #include "foundation/Queue.hpp"
 #include "foundation/SerialQueue.hpp"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <opencv2/core/mat.hpp>
@@ -55,7 +56,8 @@ struct CameraEnvironment {
 /// device) and one output that hands every frame to one receiver, the
 /// delegate, on the frame queue. Keeps the device list, remembers the chosen
 /// device in the preferences, re-announces the session's start and stop as
-/// notifications on the main queue, and shows capture errors in alerts.
+/// notifications on the main queue, tells why no camera can be used, and
+/// shows the first capture error of a run in an alert (later ones are logged).
 ///
 /// Main thread only, except isSessionRunning. Stopping never waits for the
 /// frame queue (a receiver may hold it while it waits for the main thread);
@@ -65,7 +67,12 @@ public:
     struct Notifications {
         static constexpr std::string_view sessionDidStartRunning = "sessionDidStartRunning";
         static constexpr std::string_view sessionDidStopRunning = "sessionDidStopRunning";
+        /// unavailability() has changed; posted on the main queue.
+        static constexpr std::string_view availabilityDidChange = "cameraAvailabilityDidChange";
     };
+
+    static constexpr std::string_view kNoCameraFound = "No camera found";
+    static constexpr std::string_view kNoCameraChosen = "No camera chosen";
 
     static constexpr std::string_view kOutputQueueLabel = "com.brightfold.video-output-queue";
 
@@ -100,13 +107,24 @@ public:
     /// Any thread.
     bool isSessionRunning() const { return backend_->isRunning(); }
 
+    /// Why no camera can be used now, in words for the user: none found, none
+    /// chosen, the chosen one could not be opened, or the session's last run
+    /// failed and no frame has come since. Nothing while a camera can be used.
+    std::optional<std::string> unavailability() const;
+
 private:
     class EventRelay;
 
     void setDelegate(std::weak_ptr<CameraDelegate> delegate);
     void deliver(const cv::Mat& frame, Rect cleanAperture);
     void chooseDevice();
+    void attach(const VideoDevice& device);
     void requireMainQueue(std::string_view operation) const;
+    void reportUnusable(const std::string& description);
+    void runFailed(const std::string& description);
+    void frameCameAfterFailure();
+    /// Posts availabilityDidChange when unavailability() differs from the last one posted.
+    void noteAvailability();
 
     CameraEnvironment environment_;
 
@@ -118,12 +136,22 @@ private:
     std::vector<VideoDevice> videoDevices_;
     std::optional<VideoDevice> videoInputDevice_;
 
+    /// Why the last device chosen could not be attached; cleared by the next choice.
+    std::optional<std::string> openFailure_;
+    /// Why the session's last run ended; cleared by the next frame or device.
+    std::optional<std::string> runFailure_;
+    /// Set with runFailure_; the next frame on the frame queue clears it.
+    std::atomic<bool> awaitingFrameAfterFailure_{false};
+    std::optional<std::string> announcedUnavailability_;
+    FirstAlertOfRun unusableAlerts_{environment_.alerts};
+
     // Destroyed in reverse: the back end stops first, so no frame is offered
     // any more; the queue then finishes a delivery under way, which still
     // finds the delegate above.
     SerialQueue outputQueue_{std::string(kOutputQueueLabel)};
     std::shared_ptr<VideoDataOutput> output_;
     std::shared_ptr<Camera> handle_;
+    const std::weak_ptr<Camera> weakHandle_{handle_};
     std::unique_ptr<EventRelay> events_;
     std::unique_ptr<CaptureBackend> backend_;
 };

@@ -21,4 +21,23 @@ public:
     void presentAlert(std::string_view text) override { logLine(text); }
 };
 
+/// Shows only the first alert of one kind in a run, so that a fault that comes
+/// back (a failing save, an unusable camera) does not stack up modal boxes.
+class FirstAlertOfRun {
+public:
+    explicit FirstAlertOfRun(AlertPresenter& alerts) : alerts_(alerts) {}
+
+    /// Presents `text` when no alert of this kind was shown yet; true if it did.
+    bool presentIfFirst(std::string_view text) {
+        if (shown_) return false;
+        shown_ = true;
+        alerts_.presentAlert(text);
+        return true;
+    }
+
+private:
+    AlertPresenter& alerts_;
+    bool shown_ = false;
+};
+
 }  // namespace spinewise

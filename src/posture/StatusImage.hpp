@@ -8,7 +8,7 @@
 
 namespace spinewise {
 
-/// Which status-bar image to show and the grey to tint it with; the shell
+/// Which status-bar image to show and the colour to tint it with; the shell
 /// loads the named resource and applies `tinted`.
 struct StatusImage {
     std::string_view resourceName;
@@ -18,9 +18,30 @@ struct StatusImage {
 
 inline constexpr std::string_view kStatusCorrectImageName = "status-correct";
 inline constexpr std::string_view kStatusPoorImageName = "status-poor";
+inline constexpr std::string_view kStatusUnknownImageName = "status-unknown";
+inline constexpr std::string_view kStatusStandbyImageName = "status-standby";
+inline constexpr std::string_view kStatusPausedImageName = "status-paused";
+inline constexpr std::string_view kStatusNoCameraImageName = "status-no-camera";
 
-/// "status-poor" for a poor posture, "status-correct" otherwise; tinted grey 0.3
-/// for a posture and the lighter grey 0.5 (the neutral image) for none.
-StatusImage statusImage(const std::optional<Posture>& posture);
+/// What monitoring is doing, as far as the status image tells.
+enum class StatusActivity {
+    /// The camera runs for monitoring: the posture decides the image.
+    watching,
+    /// Between scheduled checks, in manual mode, or while the preferences
+    /// window has the camera.
+    standingBy,
+    /// The user paused monitoring.
+    paused,
+    /// No camera can be used.
+    cameraUnavailable,
+};
+
+/// The image for each activity, and while watching for each posture: an
+/// upright figure (correct), a slumped one (poor), an empty outline with a
+/// question mark (unknown), a clock (standing by, also before the first
+/// posture), pause bars, a crossed-out camera. Every tint has a relative
+/// luminance near 0.25, so that it contrasts by at least 3:1 with white
+/// panels and with dark ones alike.
+StatusImage statusImage(StatusActivity activity, const std::optional<Posture>& posture = std::nullopt);
 
 }  // namespace spinewise

@@ -14,11 +14,14 @@
 namespace spinewise {
 
 struct ApplicationDirectory::Folder {
+    Folder(std::optional<std::filesystem::path> folderPath, std::shared_ptr<AlertPresenter> presenter)
+        : path(std::move(folderPath)), alerts(std::move(presenter)), saveFailures(*alerts) {}
+
     std::optional<std::filesystem::path> path;
     std::shared_ptr<AlertPresenter> alerts;
+    FirstAlertOfRun saveFailures;
     bool checked = false;
     bool savingDisabled = false;
-    bool saveFailureShown = false;
     std::atomic<bool> skippedSaveLogged = false;
 };
 
@@ -46,10 +49,8 @@ std::optional<std::string> unusableReason(const std::filesystem::path& folder) {
 
 ApplicationDirectory::ApplicationDirectory(std::optional<std::filesystem::path> dataHome,
                                            std::shared_ptr<AlertPresenter> alerts)
-    : folder_(std::make_shared<Folder>()) {
-    if (dataHome) folder_->path = *dataHome / kBundleIdentifier;
-    folder_->alerts = std::move(alerts);
-}
+    : folder_(std::make_shared<Folder>(dataHome ? std::optional(*dataHome / kBundleIdentifier) : std::nullopt,
+                                       std::move(alerts))) {}
 
 void ApplicationDirectory::check() const {
     if (folder_->checked || !folder_->path) return;
@@ -102,9 +103,8 @@ bool ApplicationDirectory::saveFile(std::string_view filename, std::string_view 
 
 void ApplicationDirectory::reportSaveFailure(const std::string& description, FailureNotice notice) const {
     logLine(description);
-    if (notice != FailureNotice::firstShown || folder_->saveFailureShown) return;
-    folder_->saveFailureShown = true;
-    folder_->alerts->presentAlert(description + "; changes may be lost when the program ends");
+    if (notice == FailureNotice::firstShown)
+        folder_->saveFailures.presentIfFirst(description + "; changes may be lost when the program ends");
 }
 
 }  // namespace spinewise

@@ -42,6 +42,7 @@ void StatusItem::update() {
     const auto datasource = datasource_.lock();
     const QImage image = datasource ? datasource->imageForStatusItem(*this) : QImage();
     trayIcon_->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    trayIcon_->setToolTip(datasource ? datasource->toolTipForStatusItem(*this) : QString());
 }
 
 void StatusItem::popUpMenu() {

@@ -20,6 +20,8 @@ public:
     virtual std::unique_ptr<QMenu> menuForStatusItem(StatusItem& item) = 0;
     /// The 22x22 image the item shows.
     virtual QImage imageForStatusItem(StatusItem& item) = 0;
+    /// The text shown when the pointer rests on the item.
+    virtual QString toolTipForStatusItem(StatusItem& item) = 0;
 
 protected:
     StatusItemDatasource() = default;
@@ -46,8 +48,8 @@ public:
     void show();
     /// Takes the entry out of the tray; it stays until the next show().
     void hide();
-    /// Puts the datasource's image into the entry, or no image when the
-    /// datasource is gone. Nothing before the first show().
+    /// Puts the datasource's image and tooltip into the entry, or none when
+    /// the datasource is gone. Nothing before the first show().
     void update();
     /// Pops up the datasource's menu at the entry. The menu lives until the
     /// next one replaces it.

@@ -34,6 +34,7 @@ std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state) {
     const auto& interval = state.interval;
     std::vector<StatusMenuItem> items;
 
+    if (state.cameraProblem) items.push_back(label(*state.cameraProblem));
     items.push_back(label(intervalTitle(interval)));
     auto alternate = label(intervalAltTitle(interval, state.now, state.timeZone));
     alternate.isAlternate = true;
@@ -46,7 +47,7 @@ std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state) {
     if (!state.isPreferencesWindowVisible && interval.mode != MonitorMode::live && !interval.isSessionRunning) {
         items.push_back(actionItem("Check Posture", Action::checkPosture, state.checkPostureShortcut));
     }
-    if (!state.isPreferencesWindowVisible && interval.mode != MonitorMode::manual) {
+    if (!state.isPreferencesWindowVisible && interval.mode != MonitorMode::manual && !state.cameraProblem) {
         items.push_back(interval.isRunning ? actionItem("Pause", Action::pause) : actionItem("Resume", Action::resume));
     }
     items.push_back(StatusMenuItem::separator());

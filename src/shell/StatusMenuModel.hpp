@@ -52,6 +52,9 @@ struct StatusMenuState {
     TimeInterval now = 0;
     QTimeZone timeZone = QTimeZone::utc();
     bool isPreferencesWindowVisible = false;
+    /// Why no camera can be used, if so: the menu says it first and offers
+    /// neither "Pause" nor "Resume".
+    std::optional<std::string> cameraProblem;
     /// goodPosturePercentage of the history.
     std::optional<double> goodPosturePercentage;
     std::vector<std::string> presetTitles;

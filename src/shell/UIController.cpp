@@ -4,6 +4,7 @@
 #include "foundation/DecimalText.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
+#include "foundation/NotificationCenter.hpp"
 #include "platform/ShortcutKeys.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/Presets.hpp"
@@ -14,9 +15,6 @@
 
 namespace spinewise {
 namespace {
-
-/// The image of a camera that is not watching: the upright figure in the lighter grey.
-constexpr StatusImage kIdleStatusImage{kStatusCorrectImageName, Color::white(0.5, 1.0)};
 
 /// The preferences window's height when it is placed.
 constexpr int kPreferencesWindowHeight = 610;
@@ -34,10 +32,7 @@ UIController::UIController(UIControllerEnvironment environment)
 
     statusItem_ = std::make_unique<StatusItem>(self_, environment_.isSystemTrayAvailable);
 
-    menuRefresh_ =
-        std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue, [this] { updateIntervalAltMenuItem(); });
-    menuRefresh_->start();
-
+    followCamera();
     followSettings();
 }
 
@@ -59,6 +54,40 @@ void UIController::followSettings() {
     }));
     preferences.announce(
         {PreferenceKey::showStatusBarItem, PreferenceKey::notificationColor, PreferenceKey::notificationTransparency});
+}
+
+void UIController::followCamera() {
+    for (const auto name : {Camera::Notifications::sessionDidStartRunning, Camera::Notifications::sessionDidStopRunning,
+                            Camera::Notifications::availabilityDidChange}) {
+        observations_.push_back(
+            environment_.notifications.addObserver(std::string(name), [this] { statusItem_->update(); }));
+    }
+}
+
+void UIController::refreshWhileOpen(QMenu& menu) {
+    QObject::connect(&menu, &QMenu::aboutToShow, &menuSignals_, [this, shown = &menu] {
+        refreshedMenu_ = shown;
+        menuRefresh_ = std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue,
+                                                       [this] { updateIntervalAltMenuItem(); });
+        menuRefresh_->start();
+    });
+    const auto stop = [this, gone = &menu] {
+        if (refreshedMenu_ != gone) return;
+        refreshedMenu_ = nullptr;
+        menuRefresh_.reset();
+    };
+    QObject::connect(&menu, &QMenu::aboutToHide, &menuSignals_, stop);
+    QObject::connect(&menu, &QObject::destroyed, &menuSignals_, stop);
+}
+
+void UIController::pause() {
+    monitorController_->stop();
+    statusItem_->update();
+}
+
+void UIController::resume() {
+    monitorController_->start();
+    statusItem_->update();
 }
 
 void UIController::showPreferencesWindow() {
@@ -125,13 +154,19 @@ std::unique_ptr<QMenu> UIController::menuForStatusItem(StatusItem&) {
                             [this](StatusMenuAction action, int tag) { perform(action, tag); });
     intervalMenuItem_ = widget.primaryAction();
     intervalAltMenuItem_ = widget.alternateAction();
-    return widget.takeMenu();
+    auto menu = widget.takeMenu();
+    refreshWhileOpen(*menu);
+    return menu;
 }
 
 QImage UIController::imageForStatusItem(StatusItem&) {
-    if (isPreferencesWindowVisible()) return images_.image(kIdleStatusImage);
-    if (environment_.camera.isSessionRunning()) return images_.image(statusImage(monitorController_->posture()));
-    return images_.image(kIdleStatusImage);
+    const auto summary = statusSummary();
+    return images_.image(statusImage(summary.activity, summary.posture));
+}
+
+QString UIController::toolTipForStatusItem(StatusItem&) {
+    return QString::fromStdString(
+        statusToolTip(statusSummary(), environment_.mainQueue.clock().now(), environment_.timeZone));
 }
 
 void UIController::preferencesWindowControllerWillShowWindow(PreferencesWindowControl&) {
@@ -178,11 +213,23 @@ StatusMenuState UIController::statusMenuState() const {
         .now = environment_.mainQueue.clock().now(),
         .timeZone = environment_.timeZone,
         .isPreferencesWindowVisible = isPreferencesWindowVisible(),
+        .cameraProblem = environment_.camera.unavailability(),
         .goodPosturePercentage = goodPosturePercentage(preferences.history()),
         .presetTitles = std::move(presetTitles),
         .playNotificationSound = preferences.playNotificationSound(),
         .isFrontmost = environment_.isFrontmost(),
         .checkPostureShortcut = keyCombo ? ShortcutKeys::keySequence(*keyCombo) : QKeySequence(),
+    };
+}
+
+StatusSummary UIController::statusSummary() const {
+    auto problem = environment_.camera.unavailability();
+    const auto interval = intervalState();
+    return {
+        .activity = statusActivity(!problem, isPreferencesWindowVisible(), interval),
+        .posture = monitorController_->posture(),
+        .cameraProblem = std::move(problem),
+        .interval = interval,
     };
 }
 

@@ -12,6 +12,7 @@
 #include "shell/StatusImages.hpp"
 #include "shell/StatusItem.hpp"
 #include "shell/StatusMenuModel.hpp"
+#include "shell/StatusSummary.hpp"
 #include "windows/PreferencesWindowControl.hpp"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 namespace spinewise {
 
 class Camera;
+class NotificationCenter;
 class Preferences;
 class Presets;
 
@@ -33,6 +35,8 @@ struct UIControllerEnvironment {
     /// Creates the monitor controller, which starts monitoring unless the mode is manual.
     std::function<std::shared_ptr<MonitorController>()> makeMonitorController;
     Camera& camera;
+    /// Where the camera posts its session's starts and stops and changes of its availability.
+    NotificationCenter& notifications;
     Preferences& preferences;
     /// The presets, loaded on first use.
     std::function<Presets&()> presets;
@@ -54,15 +58,16 @@ struct UIControllerEnvironment {
     SoundMaker makeSound;
     /// Holds the status images and the sound "Basso".
     const ResourceBundle& resources;
-    /// The main thread's queue: the menu's one-second refresh runs there and its clock is "now".
+    /// The main thread's queue: the open menu's one-second refresh runs there and its clock is "now".
     Queue& mainQueue;
     /// The zone of the menu's clock times.
     QTimeZone timeZone;
 };
 
 /// The program's presence in the system tray. It owns the monitor controller
-/// and hears its posture changes, owns the status item and supplies its menu
-/// and image, raises and lowers the alert, owns the preferences window and
+/// and hears its posture changes, owns the status item and supplies its menu,
+/// image and tooltip (refreshed as the posture, the camera or monitoring
+/// changes), raises and lowers the alert, owns the preferences window and
 /// pauses monitoring while that is open (and resumes it when it closes, unless
 /// the program is ending), and follows "showStatusBarItem",
 /// "notificationColor" and "notificationTransparency". Main thread only.
@@ -70,8 +75,8 @@ class UIController final : public MonitorControllerDelegate,
                            public StatusItemDatasource,
                            public PreferencesWindowControllerDelegate {
 public:
-    /// Creates the monitor controller and the status item, starts the menu's
-    /// one-second refresh, and applies the three settings at once.
+    /// Creates the monitor controller and the status item, follows the
+    /// camera, and applies the three settings at once.
     explicit UIController(UIControllerEnvironment environment);
     ~UIController() override;
     UIController(const UIController&) = delete;
@@ -84,11 +89,12 @@ public:
     // Menu actions.
     /// Centres the preferences window and shows it, unless it is already visible.
     void showPreferencesWindow();
-    void pause() { monitorController_->stop(); }
-    void resume() { monitorController_->start(); }
+    void pause();
+    void resume();
     /// Sets the eye level to the preset at `index` of the presets list.
     void applyPreset(int index);
-    /// Gives the alternate interval item of the last menu its current title.
+    /// Gives the alternate interval item of the last menu its current title;
+    /// every second while that menu is open.
     void updateIntervalAltMenuItem();
     void perform(StatusMenuAction action, int tag);
 
@@ -104,6 +110,7 @@ public:
     // StatusItemDatasource
     std::unique_ptr<QMenu> menuForStatusItem(StatusItem& item) override;
     QImage imageForStatusItem(StatusItem& item) override;
+    QString toolTipForStatusItem(StatusItem& item) override;
 
     // PreferencesWindowControllerDelegate
     void preferencesWindowControllerWillShowWindow(PreferencesWindowControl& controller) override;
@@ -111,10 +118,14 @@ public:
 
 private:
     void followSettings();
+    void followCamera();
+    /// Runs the menu's one-second refresh from when `menu` shows until it hides.
+    void refreshWhileOpen(QMenu& menu);
     PreferencesWindowControl& preferencesWindowController();
     bool isPreferencesWindowVisible() const;
     IntervalState intervalState() const;
     StatusMenuState statusMenuState() const;
+    StatusSummary statusSummary() const;
 
     UIControllerEnvironment environment_;
     AlertSoundSource sounds_;
@@ -125,8 +136,13 @@ private:
     std::shared_ptr<PreferencesWindowControl> preferencesWindowController_;
     QPointer<QAction> intervalMenuItem_;
     QPointer<QAction> intervalAltMenuItem_;
+    /// Exists only while a menu of ours is open: the one refreshedMenu_ points to.
     std::unique_ptr<DispatchTimer> menuRefresh_;
+    const QMenu* refreshedMenu_ = nullptr;
     std::vector<ObservationToken> observations_;
+    // The menus' signals reach this object through it: destroyed early, it
+    // cuts them off before the members they use go.
+    QObject menuSignals_;
     // What the delegates and datasource references hold; it goes first, so
     // no one reaches this object while it is being torn down.
     std::shared_ptr<UIController> self_{this, [](UIController*) {}};

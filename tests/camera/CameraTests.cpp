@@ -274,6 +274,92 @@ TEST(CameraSelection, ADeviceThatCannotBeAttachedIsAnAlertAndLeavesNoInput) {
     }
 }
 
+TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
+    const CaptureError busy =
+        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+    struct Case {
+        std::string name;
+        std::vector<VideoDevice> devices;
+        std::function<void(CameraRig&)> happen;
+        std::optional<std::string> unavailability;
+    };
+    const std::vector<Case> cases{
+        {"a camera attached", {kBuiltIn}, [](CameraRig&) {}, std::nullopt},
+        {"no camera at all", {}, [](CameraRig&) {}, "No camera found"},
+        {"the last camera unplugged", {kBuiltIn},
+         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); }, "No camera found"},
+        {"the camera in use unplugged while another remains", {kBuiltIn, kExternal},
+         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); }, "No camera chosen"},
+        {"none chosen", {kBuiltIn}, [](CameraRig& rig) { rig.camera->selectVideoDevice(std::nullopt); },
+         "No camera chosen"},
+        {"the chosen camera cannot be opened", {kBuiltIn, kExternal},
+         [&busy](CameraRig& rig) {
+             rig.backend->attachErrors[kExternal.uniqueID] = busy;
+             rig.camera->selectVideoDevice(kExternal);
+         },
+         busy.description},
+        {"another camera chosen after one that could not be opened", {kBuiltIn, kExternal},
+         [&busy](CameraRig& rig) {
+             rig.backend->attachErrors[kExternal.uniqueID] = busy;
+             rig.camera->selectVideoDevice(kExternal);
+             rig.camera->selectVideoDevice(kBuiltIn);
+         },
+         std::nullopt},
+        {"the session's run failed", {kBuiltIn},
+         [](CameraRig& rig) {
+             rig.camera->startCapture({});
+             rig.backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+         },
+         "The camera stopped delivering pictures."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraRig rig(c.devices);
+        c.happen(rig);
+        rig.mainQueue.runPending();
+        EXPECT_EQ(rig.camera->unavailability(), c.unavailability);
+    }
+}
+
+TEST_F(CameraTest, AFailedRunCountsUntilTheNextFrameComes) {
+    std::vector<std::optional<std::string>> announced;
+    const auto token = rig.notifications.center.addObserver(std::string(Camera::Notifications::availabilityDidChange),
+                                                            [&] { announced.push_back(camera.unavailability()); });
+    camera.startCapture(monitor);
+    backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+    rig.mainQueue.runPending();
+    camera.startCapture(monitor);
+    rig.mainQueue.runPending();
+    EXPECT_EQ(camera.unavailability(), "The camera stopped delivering pictures.") << "a new start is not a frame";
+
+    backend.capture(numberedFrame(1));
+    ASSERT_TRUE(eventually([&] { return monitor->frameCount() == 1; }));
+    ASSERT_TRUE(eventually([&] {
+        rig.mainQueue.runPending();
+        return !camera.unavailability();
+    }));
+    EXPECT_EQ(announced, (std::vector<std::optional<std::string>>{"The camera stopped delivering pictures.",
+                                                                   std::nullopt}))
+        << "each change announced once";
+}
+
+TEST_F(CameraTest, OnlyTheFirstCameraFaultOfARunIsAnAlertTheLaterOnesAreLogged) {
+    camera.startCapture(monitor);
+    backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+    rig.mainQueue.runPending();
+    log.clear();
+    camera.startCapture(monitor);
+    backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+    backend.attachErrors[kExternal.uniqueID] =
+        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+    camera.selectVideoDevice(kExternal);
+    rig.mainQueue.runPending();
+
+    EXPECT_THAT(rig.alerts->texts, ElementsAre("The camera stopped delivering pictures."));
+    EXPECT_THAT(log.lines(), ::testing::Contains("The camera stopped delivering pictures."));
+    EXPECT_THAT(log.lines(), ::testing::Contains("The camera \"External Camera\" is in use by another program."));
+}
+
 TEST_F(CameraTest, StartAndStopOffTheMainThreadStopTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(std::thread([&] { camera.startCapture(monitor); }).join(),

@@ -8,12 +8,28 @@ namespace {
 
 using State = Posture::State;
 
-TEST(StatusImage, PoorShowsThePoorImageAndEverythingElseTheCorrectOne) {
-    const auto grey = [](double level) { return Color{level, level, level, 1.0}; };
-    EXPECT_EQ(statusImage(std::nullopt), (StatusImage{"status-correct", grey(0.5)}));
-    EXPECT_EQ(statusImage(Posture{State::correct, 1}), (StatusImage{"status-correct", grey(0.3)}));
-    EXPECT_EQ(statusImage(Posture{State::unknown, 1}), (StatusImage{"status-correct", grey(0.3)}));
-    EXPECT_EQ(statusImage(Posture{State::poor, 1}), (StatusImage{"status-poor", grey(0.3)}));
+TEST(StatusImage, EachActivityAndWhileWatchingEachPostureHasItsOwnDrawing) {
+    using A = StatusActivity;
+    const struct {
+        StatusActivity activity;
+        std::optional<Posture> posture;
+        std::string_view drawing;
+    } cases[] = {
+        {A::watching, Posture{State::correct, 1}, "status-correct"},
+        {A::watching, Posture{State::poor, 1}, "status-poor"},
+        {A::watching, Posture{State::unknown, 1}, "status-unknown"},
+        {A::watching, std::nullopt, "status-standby"},
+        {A::standingBy, Posture{State::poor, 1}, "status-standby"},
+        {A::paused, Posture{State::correct, 1}, "status-paused"},
+        {A::cameraUnavailable, Posture{State::correct, 1}, "status-no-camera"},
+        {A::cameraUnavailable, std::nullopt, "status-no-camera"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.drawing));
+        const auto image = statusImage(c.activity, c.posture);
+        EXPECT_EQ(image.resourceName, c.drawing);
+        EXPECT_EQ(image.tint.alpha, 1.0) << "opaque, so that the drawing keeps its coverage";
+    }
 }
 
 TEST(ImageTint, MultipliesEveryComponentOfEveryPixelByTheColour) {

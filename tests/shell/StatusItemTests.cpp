@@ -31,8 +31,10 @@ public:
         image.fill(color);
         return image;
     }
+    QString toolTipForStatusItem(StatusItem&) override { return toolTip; }
 
     int menusBuilt = 0;
+    QString toolTip = "Standing by";
     QColor color = Qt::gray;
 };
 
@@ -54,16 +56,19 @@ TEST_F(StatusItemTest, UpdateBeforeTheFirstShowDoesNothing) {
     EXPECT_EQ(item.trayIcon(), nullptr);
 }
 
-TEST_F(StatusItemTest, ShowPutsTheDatasourcesImageIntoANewEntry) {
+TEST_F(StatusItemTest, ShowPutsTheDatasourcesImageAndToolTipIntoANewEntry) {
     item.show();
     ASSERT_NE(item.trayIcon(), nullptr);
     EXPECT_TRUE(item.trayIcon()->isVisible());
     EXPECT_EQ(item.trayIcon()->icon().availableSizes(), QList<QSize>{QSize(22, 22)});
     EXPECT_EQ(iconColor(), QColor(Qt::gray));
+    EXPECT_EQ(item.trayIcon()->toolTip(), "Standing by");
 
     datasource->color = Qt::darkGray;
+    datasource->toolTip = "Good posture";
     item.update();
     EXPECT_EQ(iconColor(), QColor(Qt::darkGray));
+    EXPECT_EQ(item.trayIcon()->toolTip(), "Good posture");
 }
 
 TEST_F(StatusItemTest, EachShowReplacesTheEntryAndHideTakesItOut) {
@@ -79,11 +84,12 @@ TEST_F(StatusItemTest, EachShowReplacesTheEntryAndHideTakesItOut) {
     EXPECT_TRUE(item.trayIcon()->isVisible());
 }
 
-TEST_F(StatusItemTest, UpdateWithoutDatasourceClearsTheImage) {
+TEST_F(StatusItemTest, UpdateWithoutDatasourceClearsTheImageAndToolTip) {
     item.show();
     datasource.reset();
     item.update();
     EXPECT_TRUE(item.trayIcon()->icon().isNull());
+    EXPECT_TRUE(item.trayIcon()->toolTip().isEmpty());
 }
 
 TEST_F(StatusItemTest, AClickPopsUpAMenuBuiltThenAndTheNextClickReplacesIt) {

@@ -118,6 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
             [](StatusMenuState& s) { s.isPreferencesWindowVisible = true; },
             withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---"})),
         withState(
+            "WithoutAUsableCameraTheProblemComesFirstAndNoPauseIsOffered",
+            [](StatusMenuState& s) { s.cameraProblem = "No camera found"; },
+            withTail({"No camera found (disabled)", "Interval - Every 1 minute (disabled)",
+                      "alt:Interval - Every 1 minute (disabled)", "---", "Check Posture"})),
+        withState(
+            "WithoutAUsableCameraNoResumeEither",
+            [](StatusMenuState& s) {
+                s.cameraProblem = "The camera \"Desk Camera\" is in use by another program.";
+                s.interval.mode = MonitorMode::live;
+                s.interval.isRunning = false;
+            },
+            withTail({"The camera \"Desk Camera\" is in use by another program. (disabled)",
+                      "Interval - Live (Paused) (disabled)", "alt:Interval - Live (Paused) (disabled)", "---"})),
+        withState(
             "GoodPostureWhenTheHistoryHasCorrectOrPoorEntries",
             [](StatusMenuState& s) { s.goodPosturePercentage = 200.0 / 3; },
             withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)",

@@ -28,6 +28,7 @@ public:
         image.fill(Qt::darkGray);
         return image;
     }
+    QString toolTipForStatusItem(StatusItem&) override { return "Spinewise"; }
 
     int menusBuilt = 0;
 };

@@ -21,8 +21,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using State = Posture::State;
+using Activity = StatusActivity;
 
-constexpr StatusImage kIdleImage{kStatusCorrectImageName, Color::white(0.5, 1)};
+const StatusImage kStandbyImage = statusImage(Activity::standingBy);
 
 /// The main screen is 1440x900, monitoring is scheduled every minute and the
 /// clock starts at kStart, 06:13:20 UTC.
@@ -38,6 +39,7 @@ protected:
                     return controller;
                 },
             .camera = camera,
+            .notifications = notifications,
             .preferences = preferences,
             .presets = [this]() -> Presets& { return presets; },
             .mainScreen = screen,
@@ -64,6 +66,7 @@ protected:
     QImage expectedImage(const StatusImage& choice) {
         return images.image(choice).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
+    std::string toolTip() const { return ui->statusItem().trayIcon()->toolTip().toStdString(); }
 
     /// The menu a click on the tray entry pops up.
     QMenu& clickStatusItem() {
@@ -143,7 +146,7 @@ TEST_F(UIControllerTest, TheStatusItemFollowsShowStatusBarItem) {
     preferences.setShowStatusBarItem(true);
     EXPECT_TRUE(first.isNull()) << "a new entry replaces the old one";
     EXPECT_TRUE(ui->statusItem().trayIcon()->isVisible());
-    EXPECT_EQ(trayImage(), expectedImage(statusImage(std::nullopt)));
+    EXPECT_EQ(trayImage(), expectedImage(kStandbyImage));
 }
 
 TEST_F(UIControllerTest, AConfirmedPoorPostureRaisesTheAlertOnceAndAnyOtherLowersIt) {
@@ -179,17 +182,24 @@ TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {
 TEST_F(UIControllerTest, TheStatusImageShowsThePostureWhileTheCameraWatches) {
     makeUI();
     ASSERT_TRUE(camera.isSessionRunning());
-    EXPECT_EQ(trayImage(), expectedImage(statusImage(std::nullopt)));
+    EXPECT_EQ(trayImage(), expectedImage(kStandbyImage)) << "no posture yet";
 
-    controller->setPosture(Posture{.state = State::poor});
-    EXPECT_EQ(trayImage(), expectedImage({kStatusPoorImageName, Color::white(0.3, 1)}));
-    controller->setPosture(Posture{.state = State::correct});
-    EXPECT_EQ(trayImage(), expectedImage({kStatusCorrectImageName, Color::white(0.3, 1)}));
+    for (const auto state : {State::poor, State::correct, State::unknown}) {
+        controller->setPosture(Posture{.state = state});
+        EXPECT_EQ(trayImage(), expectedImage(statusImage(Activity::watching, Posture{.state = state})));
+    }
 
+    ui->pause();
+    main.runPending();
+    EXPECT_FALSE(camera.isSessionRunning());
+    EXPECT_EQ(trayImage(), expectedImage(statusImage(Activity::paused)));
+
+    ui->resume();
+    main.runPending();
     ui->showPreferencesWindow();  // stops the camera
     main.runPending();
     EXPECT_FALSE(camera.isSessionRunning());
-    EXPECT_EQ(trayImage(), expectedImage(kIdleImage));
+    EXPECT_EQ(trayImage(), expectedImage(kStandbyImage));
 }
 
 TEST_F(UIControllerTest, TheImageIsIdleWhileThePreferencesWindowIsVisibleEvenWithTheCameraOn) {
@@ -199,8 +209,8 @@ TEST_F(UIControllerTest, TheImageIsIdleWhileThePreferencesWindowIsVisibleEvenWit
     main.runPending();
     controller->setPosture(Posture{.state = State::poor});
     ASSERT_TRUE(camera.isSessionRunning());
-    EXPECT_EQ(ui->imageForStatusItem(ui->statusItem()), images.image(kIdleImage));
-    EXPECT_EQ(trayImage(), expectedImage(kIdleImage));
+    EXPECT_EQ(ui->imageForStatusItem(ui->statusItem()), images.image(kStandbyImage));
+    EXPECT_EQ(trayImage(), expectedImage(kStandbyImage));
 }
 
 TEST_F(UIControllerTest, ThePreferencesWindowIsCentredAtHeight610AndPausesMonitoringWhileOpen) {
@@ -332,6 +342,91 @@ TEST_F(UIControllerTest, TheAlternateIntervalItemTellsTheNextCheckAndIsRefreshed
     main.advance(1);
     EXPECT_THAT(visibleItems(menu).front(), "Interval - Every 1 minute|disabled");
     menu.hide();
+}
+
+TEST_F(UIControllerTest, TheToolTipTellsThePostureTheModeAndTheNextCheckAsTheyChange) {
+    makeUI();
+    EXPECT_EQ(toolTip(), "Checking posture...\nInterval - Every 1 minute");
+
+    controller->setPosture(Posture{.state = State::correct, .start = kStart});
+    EXPECT_EQ(toolTip(), "Good posture\nInterval - Every 1 minute");
+
+    main.advance(6);  // the lasting correct posture ends the check
+    ASSERT_FALSE(camera.isSessionRunning());
+    EXPECT_EQ(toolTip(), "Standing by\nInterval - Every 1 minute\nNext at 06:14:26 in 1 min");
+
+    main.advance(60);
+    ASSERT_TRUE(camera.isSessionRunning());
+    EXPECT_EQ(toolTip(), "Checking posture...\nInterval - Every 1 minute\nRunning...");
+
+    controller->setPosture(Posture{.state = State::unknown, .start = main.clock().now()});
+    EXPECT_EQ(toolTip(), "No face in view\nInterval - Every 1 minute\nRunning...");
+
+    ui->pause();
+    main.runPending();
+    EXPECT_EQ(toolTip(), "Paused\nInterval - Every 1 minute (Paused)");
+}
+
+TEST_F(UIControllerTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhichOffersNoPause) {
+    const struct {
+        const char* name;
+        std::function<void()> breakCamera;
+        std::string problem;
+    } cases[] = {
+        {"unplugged", [this] { backend->unplug(kDevice.uniqueID); }, "No camera found"},
+        {"cannot be opened",
+         [this] {
+             backend->attachErrors[kDevice.uniqueID] =
+                 CaptureError::make(CaptureErrorCode::deviceBusy, "The camera is in use by another program.");
+             camera.selectVideoDevice(kDevice);
+         },
+         "The camera is in use by another program."},
+        {"failed while running",
+         [this] {
+             backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+         },
+         "The camera stopped delivering pictures."},
+    };
+    makeUI();
+    ASSERT_TRUE(camera.isSessionRunning());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A usable camera again.
+        if (std::ranges::find(backend->connected, kDevice.uniqueID, &VideoDevice::uniqueID) == backend->connected.end())
+            backend->plugIn(kDevice);
+        backend->attachErrors.clear();
+        camera.selectVideoDevice(kDevice);
+        main.runPending();
+        ASSERT_EQ(camera.unavailability(), std::nullopt);
+
+        c.breakCamera();
+        main.runPending();
+        EXPECT_EQ(trayImage(), expectedImage(statusImage(Activity::cameraUnavailable)));
+        EXPECT_EQ(toolTip().substr(0, toolTip().find('\n')), c.problem);
+        const auto items = visibleItems(clickStatusItem());
+        ui->statusItem().menu()->hide();
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.front(), c.problem + "|disabled");
+        EXPECT_THAT(items, ::testing::Not(::testing::Contains("Pause")));
+        EXPECT_THAT(items, ::testing::Not(::testing::Contains("Resume")));
+    }
+    EXPECT_EQ(alerts->texts.size(), 1U) << "the first fault of the run is an alert, the others are logged";
+}
+
+TEST_F(UIControllerTest, TheMenuRefreshRunsOnlyWhileTheMenuIsOpen) {
+    preferences.setScheduleInterval(6);  // manual: nothing else keeps time
+    makeUI();
+    main.advance(5);
+    EXPECT_EQ(main.pendingTaskCount(), 0U) << "no wake-up while idle";
+
+    QMenu& menu = clickStatusItem();
+    EXPECT_GT(main.pendingTaskCount(), 0U);
+    main.advance(3);
+    EXPECT_GT(main.pendingTaskCount(), 0U) << "it repeats while the menu is open";
+
+    menu.hide();
+    main.advance(2);
+    EXPECT_EQ(main.pendingTaskCount(), 0U);
 }
 
 using UIControllerDeathTest = UIControllerTest;

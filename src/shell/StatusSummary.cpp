@@ -1,0 +1,43 @@
+#include "shell/StatusSummary.hpp"
+
+namespace spinewise {
+namespace {
+
+std::string postureText(const std::optional<Posture>& posture) {
+    if (!posture) return "Checking posture...";
+    switch (posture->state) {
+    case Posture::State::correct: return "Good posture";
+    case Posture::State::poor: return "Poor posture";
+    case Posture::State::unknown: return "No face in view";
+    }
+    return "Checking posture...";
+}
+
+std::string activityText(const StatusSummary& summary) {
+    switch (summary.activity) {
+    case StatusActivity::watching: return postureText(summary.posture);
+    case StatusActivity::standingBy: return "Standing by";
+    case StatusActivity::paused: return "Paused";
+    case StatusActivity::cameraUnavailable: return summary.cameraProblem.value_or("No camera can be used");
+    }
+    return "Standing by";
+}
+
+}  // namespace
+
+StatusActivity statusActivity(bool cameraUsable, bool preferencesWindowVisible, const IntervalState& interval) {
+    if (!cameraUsable) return StatusActivity::cameraUnavailable;
+    if (preferencesWindowVisible) return StatusActivity::standingBy;
+    if (interval.isSessionRunning) return StatusActivity::watching;
+    if (interval.mode != MonitorMode::manual && !interval.isRunning) return StatusActivity::paused;
+    return StatusActivity::standingBy;
+}
+
+std::string statusToolTip(const StatusSummary& summary, TimeInterval now, const QTimeZone& timeZone) {
+    const std::string interval = intervalTitle(summary.interval);
+    std::string text = activityText(summary) + "\n" + interval;
+    if (const auto next = intervalAltTitle(summary.interval, now, timeZone); next != interval) text += "\n" + next;
+    return text;
+}
+
+}  // namespace spinewise
