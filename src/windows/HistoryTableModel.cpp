@@ -89,8 +89,8 @@ void HistoryTableModel::sort(int column, Qt::SortOrder order) {
         for (std::size_t row = 0; row < rows_.size(); ++row) rowOfEntry[rows_[row]] = static_cast<Row>(row);
         QModelIndexList after;
         for (qsizetype i = 0; i < before.size(); ++i)
-            after.push_back(index(static_cast<int>(rowOfEntry[entries[static_cast<std::size_t>(i)]]),
-                                  before[i].column()));
+            after.push_back(
+                index(static_cast<int>(rowOfEntry[entries[static_cast<std::size_t>(i)]]), before[i].column()));
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -138,9 +138,9 @@ std::vector<HistoryTableModel::Row> HistoryTableModel::rowsByDate() const {
     std::vector<Row> rows(entries.size());
     std::iota(rows.begin(), rows.end(), Row{0});
     // Entries are appended as they happen, so they are usually in time order already.
-    const bool strictlyInTimeOrder =
-        std::ranges::adjacent_find(entries, [](const Posture& a, const Posture& b) { return !(a.start < b.start); }) ==
-        entries.end();
+    const bool strictlyInTimeOrder = std::ranges::adjacent_find(entries, [](const Posture& a, const Posture& b) {
+                                         return !(a.start < b.start);
+                                     }) == entries.end();
     if (!strictlyInTimeOrder) {
         std::ranges::sort(rows, [this](Row a, Row b) { return isAbove(a, b); });
     } else if (sortOrder_ == Qt::DescendingOrder) {

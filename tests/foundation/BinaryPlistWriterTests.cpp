@@ -1,6 +1,7 @@
 // The binary property-list writer against libplist's writer: the same tree
 // gives the same bytes, so files keep their exact layout.
 #include "foundation/BinaryPlistWriter.hpp"
+#include "support/LibplistNodes.hpp"
 
 #include <plist/plist.h>
 
@@ -18,10 +19,8 @@
 namespace spinewise {
 namespace {
 
-struct PlistDeleter {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+using testing::libplistBytes;
+using testing::PlistPtr;
 
 /// One value built twice: for our writer and as a libplist node.
 struct Twin {
@@ -56,15 +55,6 @@ template <class... Elements>
 Twin array(Elements... elements) {
     Twin result{PlistNode::array(), PlistPtr(plist_new_array())};
     (result.append(std::move(elements)), ...);
-    return result;
-}
-
-std::string libplistBytes(plist_t node) {
-    char* bytes = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(node, &bytes, &length);
-    std::string result(bytes, length);
-    plist_to_bin_free(bytes);
     return result;
 }
 
@@ -139,9 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                        return array(std::move(entries),
                                     arrayOf(numbered(15, [](std::size_t index) { return integer(index); })));
                    }},
-        WriterCase{"TwoByteReferencesAndOffsets",
-                   [] { return arrayOf(numbered(300, [](std::size_t index) { return text(std::to_string(index)); })); }},
-        WriterCase{"ThreeByteOffsets", [] {
+        WriterCase{
+            "TwoByteReferencesAndOffsets",
+            [] { return arrayOf(numbered(300, [](std::size_t index) { return text(std::to_string(index)); })); }},
+        WriterCase{"ThreeByteOffsets",
+                   [] {
                        return arrayOf(numbered(300, [](std::size_t index) {
                            return text(std::string(250, static_cast<char>('a' + index % 26)) + std::to_string(index));
                        }));

@@ -55,17 +55,16 @@ TEST_P(HistoryTotalsTable, RunningTotalsMatchACountOfTheWholeHistory) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Histories, HistoryTotalsTable,
-    ::testing::Values(TotalsCase{"EmptyHistory", {"="}, std::nullopt},
-                      TotalsCase{"UnknownEntriesOnly", {"=uu", "+u"}, std::nullopt},
-                      TotalsCase{"AppendsAreCountedAsTheyCome", {"+c", "+p", "+c"}, 200.0 / 3},
-                      TotalsCase{"AssignedThenAppended", {"=cupc", "+p"}, 50},
-                      TotalsCase{"PoorOnly", {"=p"}, 0},
-                      TotalsCase{"AnUnknownEntryChangesNothing", {"=c", "+u"}, 100},
-                      TotalsCase{"ClearingStartsAfresh", {"=cccp", "+c", "=", "+p"}, 0},
-                      TotalsCase{"ReplacingRecounts", {"=pp", "+p", "=cu", "+c"}, 100}),
-    [](const ::testing::TestParamInfo<TotalsCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Histories, HistoryTotalsTable,
+                         ::testing::Values(TotalsCase{"EmptyHistory", {"="}, std::nullopt},
+                                           TotalsCase{"UnknownEntriesOnly", {"=uu", "+u"}, std::nullopt},
+                                           TotalsCase{"AppendsAreCountedAsTheyCome", {"+c", "+p", "+c"}, 200.0 / 3},
+                                           TotalsCase{"AssignedThenAppended", {"=cupc", "+p"}, 50},
+                                           TotalsCase{"PoorOnly", {"=p"}, 0},
+                                           TotalsCase{"AnUnknownEntryChangesNothing", {"=c", "+u"}, 100},
+                                           TotalsCase{"ClearingStartsAfresh", {"=cccp", "+c", "=", "+p"}, 0},
+                                           TotalsCase{"ReplacingRecounts", {"=pp", "+p", "=cu", "+c"}, 100}),
+                         [](const ::testing::TestParamInfo<TotalsCase>& param) { return param.param.name; });
 
 TEST_F(PreferencesTest, TheTotalsOfALoadedHistoryAreCountedAtLoading) {
     installFixture("complete.plist");  // one poor, then one correct entry

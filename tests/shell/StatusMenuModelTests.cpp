@@ -239,10 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, PresetSubmenuTable,
     ::testing::Values(SubmenuCase{"OnePreset", 21, {20, 1}, {"P20 #20"}},
                       SubmenuCase{"TwentyPresetsAreListed", 40, {20, 20}, presetLines(20, 40)},
-                      SubmenuCase{"TwentyOneMakeTwoRangesOfTwenty",
-                                  41,
-                                  {20, 21},
-                                  {"Presets 21\u201340 [20+20]", "P40 #40"}},
+                      SubmenuCase{
+                          "TwentyOneMakeTwoRangesOfTwenty", 41, {20, 21}, {"Presets 21\u201340 [20+20]", "P40 #40"}},
                       SubmenuCase{"RangesGrowByTwentyfoldUntilTwentyOrFewerRemain",
                                   50'000,
                                   {20, 49'980},

@@ -87,8 +87,9 @@ TEST(StatusMenuWidgetTest, PresetsOnDemandAreAddedOnceWhenTheirSubmenuIsAboutToS
     std::vector<std::pair<StatusMenuAction, int>> chosen;
     const auto source = [&asked](PresetRange range) {
         asked.push_back(range);
-        if (range.count > 2) return std::vector<StatusMenuItem>{{.title = "Inner", .enabled = true,
-                                                                 .presetsOnDemand = PresetRange{range.first, 2}}};
+        if (range.count > 2)
+            return std::vector<StatusMenuItem>{
+                {.title = "Inner", .enabled = true, .presetsOnDemand = PresetRange{range.first, 2}}};
         std::vector<StatusMenuItem> items;
         for (auto index = range.first; index < range.first + range.count; ++index)
             items.push_back({.title = "P" + std::to_string(index),
@@ -97,11 +98,10 @@ TEST(StatusMenuWidgetTest, PresetsOnDemandAreAddedOnceWhenTheirSubmenuIsAboutToS
                              .tag = static_cast<int>(index)});
         return items;
     };
-    auto menu =
-        StatusMenuWidget(
-            {{.title = "More Presets", .enabled = true, .presetsOnDemand = PresetRange{20, 30}}}, false,
-            [&chosen](StatusMenuAction action, int tag) { chosen.emplace_back(action, tag); }, source)
-            .takeMenu();
+    auto menu = StatusMenuWidget(
+                    {{.title = "More Presets", .enabled = true, .presetsOnDemand = PresetRange{20, 30}}}, false,
+                    [&chosen](StatusMenuAction action, int tag) { chosen.emplace_back(action, tag); }, source)
+                    .takeMenu();
 
     QMenu* more = menu->actions().at(0)->menu();
     ASSERT_NE(more, nullptr);

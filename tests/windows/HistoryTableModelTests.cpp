@@ -64,13 +64,21 @@ constexpr int kPosture = HistoryTableModel::kPostureColumn;
 
 const std::vector<SortCase> kSortCases{
     {"HistoryOrderUntilSorted", mixedHistory, std::nullopt, {"G10", "P30", "U20", "G20", "P05"}},
-    {"DateAscendingEqualTimesInHistoryOrder", mixedHistory, {{kDate, Qt::AscendingOrder}},
+    {"DateAscendingEqualTimesInHistoryOrder",
+     mixedHistory,
+     {{kDate, Qt::AscendingOrder}},
      {"P05", "G10", "U20", "G20", "P30"}},
-    {"DateDescendingEqualTimesInHistoryOrder", mixedHistory, {{kDate, Qt::DescendingOrder}},
+    {"DateDescendingEqualTimesInHistoryOrder",
+     mixedHistory,
+     {{kDate, Qt::DescendingOrder}},
      {"P30", "U20", "G20", "G10", "P05"}},
-    {"PostureAscendingByWordThenHistoryOrder", mixedHistory, {{kPosture, Qt::AscendingOrder}},
+    {"PostureAscendingByWordThenHistoryOrder",
+     mixedHistory,
+     {{kPosture, Qt::AscendingOrder}},
      {"G10", "G20", "P30", "P05", "U20"}},
-    {"PostureDescendingByWordThenHistoryOrder", mixedHistory, {{kPosture, Qt::DescendingOrder}},
+    {"PostureDescendingByWordThenHistoryOrder",
+     mixedHistory,
+     {{kPosture, Qt::DescendingOrder}},
      {"U20", "P30", "P05", "G10", "G20"}},
     {"TimeOrderedDateAscending", timeOrderedHistory, {{kDate, Qt::AscendingOrder}}, {"G01", "P02", "U03", "G04"}},
     {"TimeOrderedDateDescending", timeOrderedHistory, {{kDate, Qt::DescendingOrder}}, {"G04", "U03", "P02", "G01"}},
@@ -116,8 +124,8 @@ TEST_P(HistoryTableModelSortTable, AppendedEntriesGoWhereTheSortOrderPutsThemWit
     QSignalSpy insertions(model.get(), &QAbstractItemModel::rowsInserted);
 
     // Newer than all, older than all, at a time already there, and newer again.
-    append(*model, {entry(State::poor, 50), entry(State::unknown, 1), entry(State::correct, 20),
-                    entry(State::correct, 55)});
+    append(*model,
+           {entry(State::poor, 50), entry(State::unknown, 1), entry(State::correct, 20), entry(State::correct, 55)});
 
     EXPECT_EQ(describe(*model), describe(*makeModel(GetParam().sort)));
     EXPECT_EQ(resets.count(), 0);

@@ -26,7 +26,8 @@ protected:
         QTableView& table = controller.tableView();
         std::vector<std::string> words;
         for (int row = 0; row < table.model()->rowCount(); ++row)
-            words.push_back(table.model()->index(row, HistoryTableModel::kPostureColumn).data().toString().toStdString());
+            words.push_back(
+                table.model()->index(row, HistoryTableModel::kPostureColumn).data().toString().toStdString());
         return words;
     }
     QString shownDate(int row) {
