@@ -37,6 +37,7 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bin/spinewise-bench
+	$(BUILD_DIR)/bin/spinewise-scale-bench
 
 # make sanitize SANITIZER=address,undefined|thread: the test suite in its own build tree.
 SANITIZER ?= address,undefined

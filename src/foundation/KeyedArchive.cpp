@@ -1,6 +1,7 @@
 #include "foundation/KeyedArchive.hpp"
 
 #include "foundation/BinaryPlistCheck.hpp"
+#include "foundation/BinaryPlistWriter.hpp"
 #include "foundation/Fatal.hpp"
 
 #include <plist/plist.h>
@@ -38,31 +39,31 @@ std::string stringValue(plist_t node) {
 /// Builds the "$objects" table: every entry appended gets the next UID.
 class ObjectTable {
 public:
-    ObjectTable() : objects_(plist_new_array()) { append(plist_new_string("$null")); }
+    ObjectTable() { append(PlistNode::string("$null")); }
 
-    std::uint64_t append(plist_t node) {
-        plist_array_append_item(objects_.get(), node);
-        return nextUid_++;
+    std::uint64_t append(PlistNode node) {
+        objects_.push_back(std::move(node));
+        return objects_.size() - 1;
     }
+    PlistNode& at(std::uint64_t uid) { return objects_[uid]; }
 
     std::uint64_t classDescription(const std::vector<std::string>& classes) {
         if (classes.empty()) fatalError("An archived object needs at least one class name");
         if (const auto found = classUids_.find(classes); found != classUids_.end()) return found->second;
-        plist_t description = plist_new_dict();
-        plist_dict_set_item(description, "$classname", plist_new_string(classes.front().c_str()));
-        plist_t chain = plist_new_array();
-        for (const auto& name : classes) plist_array_append_item(chain, plist_new_string(name.c_str()));
-        plist_dict_set_item(description, "$classes", chain);
-        const auto uid = append(description);
+        auto description = PlistNode::dictionary();
+        description.add("$classname", PlistNode::string(classes.front()));
+        auto chain = PlistNode::array();
+        for (const auto& name : classes) chain.append(PlistNode::string(name));
+        description.add("$classes", std::move(chain));
+        const auto uid = append(std::move(description));
         classUids_.emplace(classes, uid);
         return uid;
     }
 
-    plist_t release() { return objects_.release(); }
+    PlistNode release() { return PlistNode::array(std::move(objects_)); }
 
 private:
-    PlistPtr objects_;
-    std::uint64_t nextUid_ = 0;
+    std::vector<PlistNode> objects_;
     std::map<std::vector<std::string>, std::uint64_t> classUids_;
 };
 
@@ -81,9 +82,9 @@ std::vector<plist_t> arrayItems(plist_t array) {
     }
 }
 
-plist_t valueNode(const ArchivedValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return plist_new_string(text->c_str());
-    return plist_new_real(std::get<double>(value));
+PlistNode valueNode(const ArchivedValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return PlistNode::string(*text);
+    return PlistNode::real(std::get<double>(value));
 }
 
 /// Reads the layout back, naming the place of every fault it finds.
@@ -220,34 +221,31 @@ private:
 
 std::string encodeKeyedArchive(const std::vector<ArchivedObject>& rootArray) {
     ObjectTable table;
-    plist_t arrayObject = plist_new_dict();
-    const auto rootUid = table.append(arrayObject);
-    plist_t elements = plist_new_array();
-    plist_dict_set_item(arrayObject, "NS.objects", elements);
+    const auto rootUid = table.append(PlistNode::dictionary());
+    auto elements = PlistNode::array();
     for (const auto& object : rootArray) {
-        plist_t dictionary = plist_new_dict();
-        plist_array_append_item(elements, plist_new_uid(table.append(dictionary)));
+        // Each object precedes its values in "$objects".
+        const auto uid = table.append(PlistNode::dictionary());
+        elements.append(PlistNode::uid(uid));
+        auto dictionary = PlistNode::dictionary();
         for (const auto& [key, value] : object.fields)
-            plist_dict_set_item(dictionary, key.c_str(), plist_new_uid(table.append(valueNode(value))));
-        plist_dict_set_item(dictionary, "$class", plist_new_uid(table.classDescription(object.classes)));
+            dictionary.add(key, PlistNode::uid(table.append(valueNode(value))));
+        dictionary.add("$class", PlistNode::uid(table.classDescription(object.classes)));
+        table.at(uid) = std::move(dictionary);
     }
-    plist_dict_set_item(arrayObject, "$class", plist_new_uid(table.classDescription({"NSArray", "NSObject"})));
+    const auto arrayClass = table.classDescription({"NSArray", "NSObject"});
+    auto& arrayObject = table.at(rootUid);
+    arrayObject.add("NS.objects", std::move(elements));
+    arrayObject.add("$class", PlistNode::uid(arrayClass));
 
-    const PlistPtr archive(plist_new_dict());
-    plist_dict_set_item(archive.get(), "$version", plist_new_uint(kArchiveVersion));
-    plist_dict_set_item(archive.get(), "$archiver", plist_new_string(std::string(kArchiverName).c_str()));
-    plist_t top = plist_new_dict();
-    plist_dict_set_item(top, "root", plist_new_uid(rootUid));
-    plist_dict_set_item(archive.get(), "$top", top);
-    plist_dict_set_item(archive.get(), "$objects", table.release());
-
-    char* bytes = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(archive.get(), &bytes, &length);
-    if (!bytes) fatalError("Cannot write a binary property list");
-    std::string result(bytes, length);
-    plist_to_bin_free(bytes);
-    return result;
+    auto archive = PlistNode::dictionary();
+    archive.add("$version", PlistNode::unsignedInteger(kArchiveVersion));
+    archive.add("$archiver", PlistNode::string(std::string(kArchiverName)));
+    auto top = PlistNode::dictionary();
+    top.add("root", PlistNode::uid(rootUid));
+    archive.add("$top", std::move(top));
+    archive.add("$objects", table.release());
+    return binaryPlist(archive);
 }
 
 std::vector<ArchivedObject> decodeKeyedArchive(std::string_view bytes) {

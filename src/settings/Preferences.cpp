@@ -17,7 +17,8 @@ State loadedOrDefaultState(const SettingsStore& store, const PreferencesEnvironm
 
 Preferences::Preferences(PreferencesEnvironment environment)
     : store_(std::move(environment.store)), userDefaults_(std::move(environment.userDefaults)),
-      notifications_(environment.notifications), state_(loadedOrDefaultState(*store_, environment)) {}
+      notifications_(environment.notifications), state_(loadedOrDefaultState(*store_, environment)),
+      historyTotals_(state_.history) {}
 
 void Preferences::setEyeLevelInPercent(double value) {
     if (!isFraction(value)) {
@@ -29,10 +30,13 @@ void Preferences::setEyeLevelInPercent(double value) {
 
 void Preferences::setHistory(std::vector<Posture> history) {
     state_.history = std::move(history);
+    historyTotals_ = HistoryTotals(state_.history);
+    ++historyGeneration_;
     notifications_.post(Notifications::historyDidChange);
 }
 
 void Preferences::appendToHistory(Posture posture) {
+    historyTotals_.add(posture.state);
     state_.history.push_back(std::move(posture));
     notifications_.post(Notifications::historyDidChange);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/KeyValueObservable.hpp"
+#include "settings/HistoryTotals.hpp"
 #include "settings/SettingsStore.hpp"
 #include "settings/State.hpp"
 #include "settings/UserDefaults.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -106,6 +108,12 @@ public:
     void setHistory(std::vector<Posture> history);
     /// Adds one posture at the end: an assignment of the history, posted as such.
     void appendToHistory(Posture posture);
+    /// The history's correct and poor entries, counted as they come.
+    const HistoryTotals& historyTotals() const { return historyTotals_; }
+    /// Counts the assignments of the whole history (setHistory); appends keep
+    /// it. A reader that saw n entries in one generation knows that, in the
+    /// same generation, only the entries after those n are new.
+    std::uint64_t historyGeneration() const { return historyGeneration_; }
 
     /// Calls the observers of each key path, in list order, as if its value had just been set.
     void announce(std::initializer_list<std::string_view> keyPaths);
@@ -124,6 +132,8 @@ private:
     UserDefaults userDefaults_;
     NotificationCenter& notifications_;
     State state_;
+    HistoryTotals historyTotals_;
+    std::uint64_t historyGeneration_ = 0;
 };
 
 }  // namespace spinewise

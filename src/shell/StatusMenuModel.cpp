@@ -23,6 +23,17 @@ StatusMenuItem audioItem(bool playNotificationSound) {
     return {.title = "Audio Notification", .enabled = true, .submenu = {on, off}};
 }
 
+StatusMenuItem presetItem(const PresetTitles& titles, std::size_t index) {
+    auto preset = actionItem(titles.titleAt(index), Action::applyPreset);
+    preset.tag = static_cast<int>(index);
+    return preset;
+}
+
+/// "Presets 21–40": the range's first and last positions, counted from 1.
+std::string rangeTitle(PresetRange range) {
+    return "Presets " + std::to_string(range.first + 1) + "\u2013" + std::to_string(range.first + range.count);
+}
+
 /// Ctrl+key when this program is active (Ctrl plays the part of the command key).
 QKeySequence frontmostShortcut(bool isFrontmost, Qt::Key key) {
     return isFrontmost ? QKeySequence(QKeyCombination(Qt::ControlModifier, key)) : QKeySequence();
@@ -57,12 +68,15 @@ std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state) {
                                frontmostShortcut(state.isFrontmost, Qt::Key_Comma)));
     items.push_back(StatusMenuItem::separator());
 
-    if (!state.presetTitles.empty()) {
+    const auto& presets = state.presets;
+    if (presets.count > 0) {
         items.push_back(label("Presets"));
-        for (std::size_t index = 0; index < state.presetTitles.size(); ++index) {
-            auto preset = actionItem(state.presetTitles[index], Action::applyPreset);
-            preset.tag = static_cast<int>(index);
-            items.push_back(std::move(preset));
+        const auto listed = std::min(presets.count, kPresetsPerMenu);
+        for (std::size_t index = 0; index < listed; ++index) items.push_back(presetItem(presets, index));
+        if (presets.count > listed) {
+            auto more = actionItem("More Presets", Action::none);
+            more.presetsOnDemand = PresetRange{listed, presets.count - listed};
+            items.push_back(std::move(more));
         }
         items.push_back(StatusMenuItem::separator());
     }
@@ -72,11 +86,28 @@ std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state) {
     return items;
 }
 
-std::optional<double> goodPosturePercentage(const std::vector<Posture>& history) {
-    const auto correct = std::ranges::count(history, Posture::State::correct, &Posture::state);
-    const auto poor = std::ranges::count(history, Posture::State::poor, &Posture::state);
-    if (correct + poor == 0) return std::nullopt;
-    return static_cast<double>(correct) / static_cast<double>(correct + poor) * 100;
+std::vector<StatusMenuItem> presetSubmenuItems(PresetRange range, const PresetTitles& titles) {
+    const auto end = std::min(range.first + range.count, titles.count);
+    if (range.first >= end) return {};
+    const auto count = end - range.first;
+    std::vector<StatusMenuItem> items;
+    if (count <= kPresetsPerMenu) {
+        for (auto index = range.first; index < end; ++index) items.push_back(presetItem(titles, index));
+        return items;
+    }
+    auto span = kPresetsPerMenu;
+    while ((count + span - 1) / span > kPresetsPerMenu) span *= kPresetsPerMenu;
+    for (auto first = range.first; first < end; first += span) {
+        const PresetRange part{first, std::min(span, end - first)};
+        if (part.count == 1) {
+            items.push_back(presetItem(titles, first));
+            continue;
+        }
+        auto item = actionItem(rangeTitle(part), Action::none);
+        item.presetsOnDemand = part;
+        items.push_back(std::move(item));
+    }
+    return items;
 }
 
 std::string goodPostureTitle(double percentage) {

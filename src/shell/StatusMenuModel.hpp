@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QTimeZone>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,25 @@ enum class StatusMenuAction {
     quit,
 };
 
+/// At most this many presets sit in the status menu, and in each submenu of
+/// the further presets; a longer list is reached through nested submenus.
+inline constexpr std::size_t kPresetsPerMenu = 20;
+
+/// Positions [first, first + count) of the presets list.
+struct PresetRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
+
+    friend bool operator==(const PresetRange&, const PresetRange&) = default;
+};
+
+/// The presets' titles, read only for the presets a menu shows.
+struct PresetTitles {
+    std::size_t count = 0;
+    /// The title of the preset at a position below count.
+    std::function<std::string(std::size_t index)> titleAt;
+};
+
 /// One entry of the status menu, as plain data.
 struct StatusMenuItem {
     bool isSeparator = false;
@@ -40,6 +61,8 @@ struct StatusMenuItem {
     /// Takes the place of the item before it while the Alt key is held.
     bool isAlternate = false;
     std::vector<StatusMenuItem> submenu;
+    /// A submenu of these presets, built when it opens (presetSubmenuItems).
+    std::optional<PresetRange> presetsOnDemand;
 
     static StatusMenuItem separator() { return {.isSeparator = true}; }
 
@@ -55,9 +78,9 @@ struct StatusMenuState {
     /// Why no camera can be used, if so: the menu says it first and offers
     /// neither "Pause" nor "Resume".
     std::optional<std::string> cameraProblem;
-    /// goodPosturePercentage of the history.
+    /// The history's good-posture percentage (HistoryTotals).
     std::optional<double> goodPosturePercentage;
-    std::vector<std::string> presetTitles;
+    PresetTitles presets;
     bool playNotificationSound = true;
     /// Whether this program is the active application.
     bool isFrontmost = false;
@@ -66,12 +89,16 @@ struct StatusMenuState {
 };
 
 /// The status menu's items, in order, with their titles, actions, shortcuts
-/// and states, and only those the state calls for.
+/// and states, and only those the state calls for. Of the presets, the first
+/// kPresetsPerMenu are listed; the rest are under "More Presets".
 std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state);
 
-/// Correct entries per correct and poor entries of the history, in percent
-/// (a ratio of entries, not of time); nothing when there are neither.
-std::optional<double> goodPosturePercentage(const std::vector<Posture>& history);
+/// The items of a submenu of the presets in `range` (ending at the end of
+/// `titles` at the latest): the presets themselves when they are at most
+/// kPresetsPerMenu, otherwise at most kPresetsPerMenu submenus of ranges
+/// ("Presets 21–420") a power of kPresetsPerMenu long, the last one shorter
+/// (a single preset is listed as itself).
+std::vector<StatusMenuItem> presetSubmenuItems(PresetRange range, const PresetTitles& titles);
 
 /// "Good Posture 66.7%".
 std::string goodPostureTitle(double percentage);

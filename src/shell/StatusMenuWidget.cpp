@@ -2,13 +2,17 @@
 
 namespace spinewise {
 
-StatusMenuWidget::StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler)
-    : handler_(std::move(handler)), menu_(std::make_unique<QMenu>()) {
-    addItems(*menu_, items);
+StatusMenuWidget::StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
+                                   PresetSubmenuSource presetSubmenu)
+    : menu_(std::make_unique<QMenu>()) {
+    const auto sources = std::make_shared<const Sources>(Sources{std::move(handler), std::move(presetSubmenu)});
+    addItems(*menu_, items, sources, &primary_, &alternate_);
     showAlternate(primary_, alternate_, alternateHeld);
 }
 
-void StatusMenuWidget::addItems(QMenu& menu, const std::vector<StatusMenuItem>& items) {
+void StatusMenuWidget::addItems(QMenu& menu, const std::vector<StatusMenuItem>& items,
+                                const std::shared_ptr<const Sources>& sources, QPointer<QAction>* primary,
+                                QPointer<QAction>* alternate) {
     QAction* previous = nullptr;
     for (const auto& item : items) {
         if (item.isSeparator) {
@@ -16,11 +20,15 @@ void StatusMenuWidget::addItems(QMenu& menu, const std::vector<StatusMenuItem>& 
             continue;
         }
         QAction* action = nullptr;
-        if (item.submenu.empty()) {
+        if (item.presetsOnDemand) {
+            auto* submenu = menu.addMenu(QString::fromStdString(item.title));
+            fillOnDemand(*submenu, *item.presetsOnDemand, sources);
+            action = submenu->menuAction();
+        } else if (item.submenu.empty()) {
             action = menu.addAction(QString::fromStdString(item.title));
         } else {
             auto* submenu = menu.addMenu(QString::fromStdString(item.title));
-            addItems(*submenu, item.submenu);
+            addItems(*submenu, item.submenu, sources);
             action = submenu->menuAction();
         }
         action->setEnabled(item.enabled);
@@ -30,16 +38,22 @@ void StatusMenuWidget::addItems(QMenu& menu, const std::vector<StatusMenuItem>& 
             action->setChecked(true);
         }
         if (item.action != StatusMenuAction::none) {
-            // The handler is copied: the menu may outlive this builder.
             QObject::connect(action, &QAction::triggered,
-                             [handler = handler_, chosen = item.action, tag = item.tag] { handler(chosen, tag); });
+                             [sources, chosen = item.action, tag = item.tag] { sources->handler(chosen, tag); });
         }
-        if (item.isAlternate) {
-            primary_ = previous;
-            alternate_ = action;
+        if (item.isAlternate && primary && alternate) {
+            *primary = previous;
+            *alternate = action;
         }
         previous = action;
     }
+}
+
+void StatusMenuWidget::fillOnDemand(QMenu& submenu, PresetRange range, const std::shared_ptr<const Sources>& sources) {
+    QObject::connect(&submenu, &QMenu::aboutToShow, &submenu, [&submenu, range, sources] {
+        if (!submenu.isEmpty() || !sources->presetSubmenu) return;
+        addItems(submenu, sources->presetSubmenu(range), sources);
+    });
 }
 
 void StatusMenuWidget::showAlternate(QAction* primary, QAction* alternate, bool alternateHeld) {

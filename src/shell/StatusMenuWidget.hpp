@@ -14,13 +14,17 @@ namespace spinewise {
 
 /// The status menu's items made into a QMenu. Qt menus have no alternate
 /// items: both interval items are in the menu and one of them is hidden,
-/// the alternate one unless Alt is held.
+/// the alternate one unless Alt is held. A submenu of presets on demand is
+/// filled the first time it is about to show.
 class StatusMenuWidget {
 public:
     /// Called with the item's action and tag when an item is chosen.
     using ActionHandler = std::function<void(StatusMenuAction action, int tag)>;
+    /// The items of a submenu of presets on demand (presetSubmenuItems).
+    using PresetSubmenuSource = std::function<std::vector<StatusMenuItem>(PresetRange range)>;
 
-    StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler);
+    StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
+                     PresetSubmenuSource presetSubmenu = {});
 
     /// The menu; it lives until the caller lets it go.
     std::unique_ptr<QMenu> takeMenu() { return std::move(menu_); }
@@ -34,9 +38,19 @@ public:
     static void showAlternate(QAction* primary, QAction* alternate, bool alternateHeld);
 
 private:
-    void addItems(QMenu& menu, const std::vector<StatusMenuItem>& items);
+    /// What the menu's items call, also after this builder is gone.
+    struct Sources {
+        ActionHandler handler;
+        PresetSubmenuSource presetSubmenu;
+    };
 
-    ActionHandler handler_;
+    /// Adds the items to `menu`; the alternate item and its primary, when
+    /// there is one, go to `primary` and `alternate`.
+    static void addItems(QMenu& menu, const std::vector<StatusMenuItem>& items,
+                         const std::shared_ptr<const Sources>& sources, QPointer<QAction>* primary = nullptr,
+                         QPointer<QAction>* alternate = nullptr);
+    static void fillOnDemand(QMenu& submenu, PresetRange range, const std::shared_ptr<const Sources>& sources);
+
     std::unique_ptr<QMenu> menu_;
     QPointer<QAction> primary_;
     QPointer<QAction> alternate_;

@@ -150,8 +150,10 @@ void UIController::monitorControllerDidChangeDelayedPosture(MonitorController&, 
 }
 
 std::unique_ptr<QMenu> UIController::menuForStatusItem(StatusItem&) {
-    StatusMenuWidget widget(statusMenuItems(statusMenuState()), environment_.isAlternateKeyHeld(),
-                            [this](StatusMenuAction action, int tag) { perform(action, tag); });
+    StatusMenuWidget widget(
+        statusMenuItems(statusMenuState()), environment_.isAlternateKeyHeld(),
+        [this](StatusMenuAction action, int tag) { perform(action, tag); },
+        [this](PresetRange range) { return presetSubmenuItems(range, presetTitles()); });
     intervalMenuItem_ = widget.primaryAction();
     intervalAltMenuItem_ = widget.alternateAction();
     auto menu = widget.takeMenu();
@@ -203,10 +205,13 @@ IntervalState UIController::intervalState() const {
     };
 }
 
+PresetTitles UIController::presetTitles() const {
+    const auto& presets = environment_.presets().presets();
+    return {presets.size(), [&presets](std::size_t index) { return presets[index]->title(); }};
+}
+
 StatusMenuState UIController::statusMenuState() const {
     const auto& preferences = environment_.preferences;
-    std::vector<std::string> presetTitles;
-    for (const auto& preset : environment_.presets().presets()) presetTitles.push_back(preset->title());
     const auto& keyCombo = preferences.keyCombo();
     return {
         .interval = intervalState(),
@@ -214,8 +219,8 @@ StatusMenuState UIController::statusMenuState() const {
         .timeZone = environment_.timeZone,
         .isPreferencesWindowVisible = isPreferencesWindowVisible(),
         .cameraProblem = environment_.camera.unavailability(),
-        .goodPosturePercentage = goodPosturePercentage(preferences.history()),
-        .presetTitles = std::move(presetTitles),
+        .goodPosturePercentage = preferences.historyTotals().goodPosturePercentage(),
+        .presets = presetTitles(),
         .playNotificationSound = preferences.playNotificationSound(),
         .isFrontmost = environment_.isFrontmost(),
         .checkPostureShortcut = keyCombo ? ShortcutKeys::keySequence(*keyCombo) : QKeySequence(),

@@ -124,6 +124,8 @@ private:
     PreferencesWindowControl& preferencesWindowController();
     bool isPreferencesWindowVisible() const;
     IntervalState intervalState() const;
+    /// The current presets' titles, read as the menu needs them.
+    PresetTitles presetTitles() const;
     StatusMenuState statusMenuState() const;
     StatusSummary statusSummary() const;
 

@@ -2,13 +2,11 @@
 
 #include "foundation/NotificationCenter.hpp"
 #include "settings/Preferences.hpp"
-#include "windows/HistoryRows.hpp"
+#include "windows/HistoryTableModel.hpp"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMainWindow>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 
@@ -51,16 +49,10 @@ void HistoryWindowController::windowDidLoad() {
     window_->setWindowTitle(QStringLiteral("History"));
     window_->resize(420, 480);
 
-    rows_ = new QStandardItemModel(0, 2, window_.get());
-    rows_->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Posture")});
-    sortedRows_ = new QSortFilterProxyModel(window_.get());
-    sortedRows_->setSourceModel(rows_);
-    sortedRows_->setSortRole(HistoryRows::kSortRole);
-    sortedRows_->setDynamicSortFilter(true);
+    rows_ = new HistoryTableModel(preferences_, locale_, window_.get());
 
     tableView_ = new QTableView(window_.get());
-    tableView_->setModel(sortedRows_);
-    tableView_->setSortingEnabled(true);
+    tableView_->setModel(rows_);
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->verticalHeader()->hide();
     tableView_->horizontalHeader()->setStretchLastSection(true);
@@ -71,16 +63,17 @@ void HistoryWindowController::windowDidLoad() {
     clearHistoryAction_ = toolbar->addAction(QStringLiteral("Clear History"));
     QObject::connect(clearHistoryAction_, &QAction::triggered, window_.get(), [this] { clearHistory(); });
 
-    HistoryRows::fill(*rows_, preferences_.history(), locale_);
-    tableView_->sortByColumn(HistoryRows::kDateColumn, Qt::DescendingOrder);
-    tableView_->resizeColumnToContents(HistoryRows::kDateColumn);
+    // Newest first: enabling sorting sorts once, by the indicator.
+    tableView_->horizontalHeader()->setSortIndicator(HistoryTableModel::kDateColumn, Qt::DescendingOrder);
+    tableView_->setSortingEnabled(true);
+    tableView_->resizeColumnToContents(HistoryTableModel::kDateColumn);
     clearHistoryAction_->setEnabled(rows_->rowCount() > 0);
     historyObservation_ = notifications_.addObserver(std::string(Preferences::Notifications::historyDidChange),
                                                      [this] { historyDidChange(); });
 }
 
 void HistoryWindowController::historyDidChange() {
-    HistoryRows::fill(*rows_, preferences_.history(), locale_);
+    rows_->historyDidChange();
     clearHistoryAction_->setEnabled(rows_->rowCount() > 0);
 }
 

@@ -8,12 +8,11 @@
 
 class QAction;
 class QMainWindow;
-class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
 
 namespace spinewise {
 
+class HistoryTableModel;
 class NotificationCenter;
 class Preferences;
 
@@ -50,8 +49,7 @@ private:
     NotificationCenter& notifications_;
     QLocale locale_;
     std::unique_ptr<QMainWindow> window_;
-    QStandardItemModel* rows_ = nullptr;
-    QSortFilterProxyModel* sortedRows_ = nullptr;
+    HistoryTableModel* rows_ = nullptr;
     QTableView* tableView_ = nullptr;
     QAction* clearHistoryAction_ = nullptr;
     ObservationToken historyObservation_;

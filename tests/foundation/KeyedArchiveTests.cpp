@@ -1,4 +1,5 @@
 #include "foundation/KeyedArchive.hpp"
+#include "support/LibplistNodes.hpp"
 
 #include <plist/plist.h>
 
@@ -14,26 +15,15 @@
 namespace spinewise {
 namespace {
 
-using ::testing::HasSubstr;
+using testing::libplistBytes;
+using testing::PlistPtr;
 
-struct PlistDeleter {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+using ::testing::HasSubstr;
 
 PlistPtr parse(const std::string& bytes) {
     plist_t node = nullptr;
     plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &node);
     return PlistPtr(node);
-}
-
-std::string serialize(plist_t node) {
-    char* bytes = nullptr;
-    std::uint32_t length = 0;
-    plist_to_bin(node, &bytes, &length);
-    std::string result(bytes, length);
-    plist_to_bin_free(bytes);
-    return result;
 }
 
 std::string stringOf(plist_t node) {
@@ -114,7 +104,7 @@ TEST(KeyedArchive, EncodesTheKeyedArchiverLayout) {
 std::vector<ArchivedObject> decodeEdited(const std::function<void(const ArchiveTree&)>& edit) {
     const auto archive = parse(encodeKeyedArchive({thing("a", 1.5)}));
     edit(ArchiveTree{archive.get()});
-    return decodeKeyedArchive(serialize(archive.get()));
+    return decodeKeyedArchive(libplistBytes(archive.get()));
 }
 
 TEST(KeyedArchive, AcceptsWhatOtherWritersProduce) {
@@ -226,7 +216,7 @@ TEST(KeyedArchive, RejectsBytesThatAreNoArchive) {
         {"", "not a binary property list"},
         {"<?xml version=\"1.0\"?><plist><dict/></plist>", "not a binary property list"},
         {valid.substr(0, valid.size() / 2), "damaged binary property list"},
-        {serialize(PlistPtr(plist_new_array()).get()), "the archive is not a dictionary"},
+        {libplistBytes(PlistPtr(plist_new_array()).get()), "the archive is not a dictionary"},
     };
     for (const auto& [bytes, error] : cases) {
         SCOPED_TRACE(bytes.size());

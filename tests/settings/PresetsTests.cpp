@@ -30,7 +30,8 @@ const std::vector<std::string> kFirstRunDescriptions = {
     "Preset(title: 60% baseline, eyeLevelInPercent: 0.6)",
 };
 
-/// A presets file written by tests/settings/fixtures/make-presets-fixture.py.
+/// A presets file written by tests/settings/fixtures/make-presets-fixture.py,
+/// or, the "written-" ones, by this program when libplist wrote its files.
 std::string fixture(std::string_view name) {
     return readFile(std::filesystem::path(SETTINGS_FIXTURES_DIR) / "presets" / name);
 }
@@ -250,6 +251,26 @@ TEST(PresetsArchive, TwentyThousandPresetsStayWithinTheReadersBounds) {
 
     ASSERT_EQ(read.size(), many.size());
     EXPECT_EQ(read.back()->description(), many.back()->description());
+}
+
+std::vector<std::shared_ptr<Preset>> presetList(const std::vector<std::pair<std::string, double>>& fields) {
+    std::vector<std::shared_ptr<Preset>> presets;
+    for (const auto& [title, eyeLevel] : fields) presets.push_back(std::make_shared<Preset>(title, eyeLevel));
+    return presets;
+}
+
+TEST(PresetsArchive, TheSameListsGiveTheBytesLibplistWrote) {
+    EXPECT_EQ(archivePresets(presetList({{"40% baseline", 0.4}, {"50% baseline", 0.5}, {"60% baseline", 0.6}})),
+              fixture("written-first-run.data"));
+    // Repeated titles and eye levels, text beyond ASCII and the BMP, a title
+    // that is also a key or a class name, float-exact and inexact numbers.
+    EXPECT_EQ(archivePresets(presetList({{"Schreibtisch am Fenster", 0.45},
+                                         {"Café ☕ 漢字 𝄞", 0.5},
+                                         {"title", 0.45},
+                                         {"Schreibtisch am Fenster", 1.0},
+                                         {"", 0.0},
+                                         {"NSObject", 0.30000000000000004}})),
+              fixture("written-mixed.data"));
 }
 
 TEST_F(PresetsTest, FileThatCannotBeReadIsKeptAsideToo) {

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +20,8 @@ using State = Posture::State;
 
 /// One line per item: its title, then "(disabled)", "[x]" when checked,
 /// "<keys>" for a key equivalent, "#tag" for a preset, "alt:" before an
-/// alternate; "---" for a separator; a submenu's items after " > ".
+/// alternate, "[first+count]" for presets on demand; "---" for a separator;
+/// a submenu's items after " > ".
 std::string describe(const StatusMenuItem& item) {
     if (item.isSeparator) return "---";
     std::string text = (item.isAlternate ? "alt:" : "") + item.title;
@@ -25,6 +29,8 @@ std::string describe(const StatusMenuItem& item) {
     if (item.checked) text += " [x]";
     if (!item.shortcut.isEmpty()) text += " <" + item.shortcut.toString().toStdString() + ">";
     if (item.action == StatusMenuAction::applyPreset) text += " #" + std::to_string(item.tag);
+    if (const auto range = item.presetsOnDemand)
+        text += " [" + std::to_string(range->first) + "+" + std::to_string(range->count) + "]";
     for (const auto& child : item.submenu) text += (&child == &item.submenu.front() ? " > " : " | ") + describe(child);
     return text;
 }
@@ -33,6 +39,20 @@ std::vector<std::string> describe(const std::vector<StatusMenuItem>& items) {
     std::vector<std::string> lines;
     for (const auto& item : items) lines.push_back(describe(item));
     return lines;
+}
+
+/// Titles read from a list, as the UI controller reads them from the presets.
+PresetTitles titles(std::vector<std::string> list) {
+    auto shared = std::make_shared<const std::vector<std::string>>(std::move(list));
+    return {shared->size(), [shared](std::size_t index) { return shared->at(index); }};
+}
+
+/// `count` presets titled "P0", "P1"...; `reads` counts the titles read.
+PresetTitles numbered(std::size_t count, std::shared_ptr<std::size_t> reads = std::make_shared<std::size_t>()) {
+    return {count, [reads](std::size_t index) {
+                ++*reads;
+                return "P" + std::to_string(index);
+            }};
 }
 
 /// Scheduled every minute, running, camera off, nothing in the history, no
@@ -138,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Good Posture 66.7%", "---", "Check Posture", "Pause"})),
         withState("PresetsSitInTheMenuWithTheirIndex",
                   [](StatusMenuState& s) {
-                      s.presetTitles = {"Desk", "Sofa"};
+                      s.presets = titles({"Desk", "Sofa"});
                   },
                   {"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
                    "Check Posture", "Pause", "---", "Audio Notification > On [x] | Off", "Preferences...", "---",
@@ -158,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StatusMenuModelTest, EveryChoosableItemCarriesItsAction) {
     auto state = baseState();
     state.goodPosturePercentage = 50;
-    state.presetTitles = {"Desk"};
+    state.presets = titles({"Desk"});
     std::vector<StatusMenuAction> actions;
     for (const auto& item : statusMenuItems(state)) {
         actions.push_back(item.action);
@@ -171,20 +191,108 @@ TEST(StatusMenuModelTest, EveryChoosableItemCarriesItsAction) {
                             A::none, A::none, A::applyPreset, A::none, A::showAbout, A::quit));
 }
 
-TEST(GoodPostureTest, IsTheShareOfCorrectAmongCorrectAndPoorEntries) {
-    const auto history = [](std::vector<State> states) {
-        std::vector<Posture> postures;
-        for (const auto state : states) postures.push_back(Posture{.state = state, .start = 0});
-        return postures;
-    };
-    EXPECT_EQ(goodPosturePercentage({}), std::nullopt);
-    EXPECT_EQ(goodPosturePercentage(history({State::unknown, State::unknown})), std::nullopt);
-    const auto twoOfThree =
-        goodPosturePercentage(history({State::correct, State::unknown, State::poor, State::correct}));
-    ASSERT_TRUE(twoOfThree);
-    EXPECT_EQ(goodPostureTitle(*twoOfThree), "Good Posture 66.7%");
-    EXPECT_EQ(goodPosturePercentage(history({State::poor})), 0.0);
+TEST(StatusMenuModelTest, TheGoodPostureTitleHasOneDecimal) {
+    EXPECT_EQ(goodPostureTitle(200.0 / 3), "Good Posture 66.7%");
     EXPECT_EQ(goodPostureTitle(100), "Good Posture 100.0%");
+    EXPECT_EQ(goodPostureTitle(0), "Good Posture 0.0%");
+}
+
+/// The presets part of the menu: from the "Presets" header to the separator before "About".
+std::vector<std::string> presetsSection(const StatusMenuState& state) {
+    auto lines = describe(statusMenuItems(state));
+    const auto header = std::ranges::find(lines, "Presets (disabled)");
+    if (header == lines.end()) return {};
+    return {header + 1, lines.end() - 3};
+}
+
+std::vector<std::string> presetLines(std::size_t first, std::size_t end) {
+    std::vector<std::string> lines;
+    for (auto index = first; index < end; ++index)
+        lines.push_back("P" + std::to_string(index) + " #" + std::to_string(index));
+    return lines;
+}
+
+TEST(StatusMenuPresetsTest, UpToTwentyPresetsAreListedAndMoreGoUnderMorePresets) {
+    auto state = baseState();
+    state.presets = numbered(kPresetsPerMenu);
+    EXPECT_EQ(presetsSection(state), presetLines(0, 20));
+
+    state.presets = numbered(kPresetsPerMenu + 1);
+    auto expected = presetLines(0, 20);
+    expected.push_back("More Presets [20+1]");
+    EXPECT_EQ(presetsSection(state), expected);
+}
+
+TEST(StatusMenuPresetsTest, FiftyThousandPresetsReadOnlyTheTitlesShown) {
+    auto state = baseState();
+    const auto reads = std::make_shared<std::size_t>();
+    state.presets = numbered(50'000, reads);
+
+    auto expected = presetLines(0, 20);
+    expected.push_back("More Presets [20+49980]");
+    EXPECT_EQ(presetsSection(state), expected);
+    EXPECT_EQ(*reads, kPresetsPerMenu);
+}
+
+struct SubmenuCase {
+    std::string name;
+    std::size_t presets;
+    PresetRange range;
+    std::vector<std::string> items;
+};
+
+void PrintTo(const SubmenuCase& submenuCase, std::ostream* out) { *out << submenuCase.name; }
+
+class PresetSubmenuTable : public ::testing::TestWithParam<SubmenuCase> {};
+
+TEST_P(PresetSubmenuTable, Items) {
+    EXPECT_EQ(describe(presetSubmenuItems(GetParam().range, numbered(GetParam().presets))), GetParam().items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, PresetSubmenuTable,
+    ::testing::Values(SubmenuCase{"OnePreset", 21, {20, 1}, {"P20 #20"}},
+                      SubmenuCase{"TwentyPresetsAreListed", 40, {20, 20}, presetLines(20, 40)},
+                      SubmenuCase{
+                          "TwentyOneMakeTwoRangesOfTwenty", 41, {20, 21}, {"Presets 21\u201340 [20+20]", "P40 #40"}},
+                      SubmenuCase{"RangesGrowByTwentyfoldUntilTwentyOrFewerRemain",
+                                  50'000,
+                                  {20, 49'980},
+                                  {"Presets 21\u20138020 [20+8000]", "Presets 8021\u201316020 [8020+8000]",
+                                   "Presets 16021\u201324020 [16020+8000]", "Presets 24021\u201332020 [24020+8000]",
+                                   "Presets 32021\u201340020 [32020+8000]", "Presets 40021\u201348020 [40020+8000]",
+                                   "Presets 48021\u201350000 [48020+1980]"}},
+                      SubmenuCase{"AListThatShrankSinceTheMenuWasBuilt", 25, {20, 100}, presetLines(20, 25)},
+                      SubmenuCase{"AListThatEndsBeforeTheRange", 10, {20, 5}, {}}),
+    [](const ::testing::TestParamInfo<SubmenuCase>& param) { return param.param.name; });
+
+/// Every preset under `range`, in menu order, opening every submenu; fails on a submenu too long.
+void collectPresets(PresetRange range, const PresetTitles& titles, std::vector<int>& tags) {
+    const auto items = presetSubmenuItems(range, titles);
+    EXPECT_LE(items.size(), kPresetsPerMenu) << "under " << range.first << "+" << range.count;
+    for (const auto& item : items) {
+        if (item.presetsOnDemand) {
+            collectPresets(*item.presetsOnDemand, titles, tags);
+        } else {
+            EXPECT_EQ(item.action, StatusMenuAction::applyPreset);
+            tags.push_back(item.tag);
+        }
+    }
+}
+
+TEST(StatusMenuPresetsTest, EveryPresetIsReachedOnceAndInOrderThroughShortSubmenus) {
+    for (const std::size_t count : {21U, 420U, 421U, 8'020U, 8'021U, 50'000U}) {
+        auto state = baseState();
+        state.presets = numbered(count);
+        std::vector<int> tags;
+        for (const auto& item : statusMenuItems(state)) {
+            if (item.action == StatusMenuAction::applyPreset) tags.push_back(item.tag);
+            if (item.presetsOnDemand) collectPresets(*item.presetsOnDemand, state.presets, tags);
+        }
+        std::vector<int> expected(count);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(tags, expected) << count << " presets";
+    }
 }
 
 }  // namespace

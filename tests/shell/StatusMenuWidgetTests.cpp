@@ -82,6 +82,45 @@ TEST(StatusMenuWidgetTest, ChoosingAnItemCallsTheHandlerWithItsActionAndTag) {
                                     std::pair{StatusMenuAction::turnOffAudioNotification, 0}));
 }
 
+TEST(StatusMenuWidgetTest, PresetsOnDemandAreAddedOnceWhenTheirSubmenuIsAboutToShow) {
+    std::vector<PresetRange> asked;
+    std::vector<std::pair<StatusMenuAction, int>> chosen;
+    const auto source = [&asked](PresetRange range) {
+        asked.push_back(range);
+        if (range.count > 2)
+            return std::vector<StatusMenuItem>{
+                {.title = "Inner", .enabled = true, .presetsOnDemand = PresetRange{range.first, 2}}};
+        std::vector<StatusMenuItem> items;
+        for (auto index = range.first; index < range.first + range.count; ++index)
+            items.push_back({.title = "P" + std::to_string(index),
+                             .action = StatusMenuAction::applyPreset,
+                             .enabled = true,
+                             .tag = static_cast<int>(index)});
+        return items;
+    };
+    auto menu = StatusMenuWidget(
+                    {{.title = "More Presets", .enabled = true, .presetsOnDemand = PresetRange{20, 30}}}, false,
+                    [&chosen](StatusMenuAction action, int tag) { chosen.emplace_back(action, tag); }, source)
+                    .takeMenu();
+
+    QMenu* more = menu->actions().at(0)->menu();
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isEmpty()) << "nothing is built before the submenu opens";
+    EXPECT_TRUE(asked.empty());
+
+    emit more->aboutToShow();
+    emit more->aboutToShow();
+    ASSERT_THAT(describe(*more), ElementsAre("Inner|enabled|"));
+    QMenu* inner = more->actions().at(0)->menu();
+    ASSERT_NE(inner, nullptr);
+    emit inner->aboutToShow();
+    EXPECT_THAT(describe(*inner), ElementsAre("P20|enabled|", "P21|enabled|"));
+    EXPECT_EQ(asked, (std::vector<PresetRange>{{20, 30}, {20, 2}}));
+
+    inner->actions().at(1)->trigger();
+    EXPECT_THAT(chosen, ElementsAre(std::pair{StatusMenuAction::applyPreset, 21}));
+}
+
 TEST(StatusMenuWidgetTest, TheActionPointersLetGoWhenTheMenuGoes) {
     StatusMenuWidget widget(sampleItems(), false, [](StatusMenuAction, int) {});
     widget.takeMenu().reset();

@@ -1,6 +1,6 @@
 #include "foundation/Clock.hpp"
 #include "support/WindowsTestSupport.hpp"
-#include "windows/HistoryRows.hpp"
+#include "windows/HistoryTableModel.hpp"
 #include "windows/HistoryWindowController.hpp"
 
 #include <QAction>
@@ -26,11 +26,12 @@ protected:
         QTableView& table = controller.tableView();
         std::vector<std::string> words;
         for (int row = 0; row < table.model()->rowCount(); ++row)
-            words.push_back(table.model()->index(row, HistoryRows::kPostureColumn).data().toString().toStdString());
+            words.push_back(
+                table.model()->index(row, HistoryTableModel::kPostureColumn).data().toString().toStdString());
         return words;
     }
     QString shownDate(int row) {
-        return controller.tableView().model()->index(row, HistoryRows::kDateColumn).data().toString();
+        return controller.tableView().model()->index(row, HistoryTableModel::kDateColumn).data().toString();
     }
 
     testing::SettingsHome settings;
@@ -77,7 +78,7 @@ TEST_F(HistoryWindowControllerTest, ARecordAppendedWhileOpenAppearsAtTheTop) {
 TEST_F(HistoryWindowControllerTest, TheUsersSortOrderSurvivesNewRecords) {
     preferences.setHistory({{State::poor, 100}, {State::correct, 200}});
     controller.showWindow();
-    controller.tableView().sortByColumn(HistoryRows::kDateColumn, Qt::AscendingOrder);
+    controller.tableView().sortByColumn(HistoryTableModel::kDateColumn, Qt::AscendingOrder);
 
     preferences.appendToHistory({State::unknown, 300});
 
