@@ -14,7 +14,7 @@ packages=(
   libx11-dev libxi-dev
   python3 xvfb xauth xdotool x11-utils openbox trayer dbus dbus-x11 imagemagick
   libwayland-dev libwayland-bin
-  sway swaybg grim xwayland
+  sway swaybg grim xwayland x11-xserver-utils
   clang-14 libclang-rt-14-dev
 )
 # The npm client may come from a nodejs build that bundles it.
