@@ -8,7 +8,8 @@
 #      over the background and over each window, the pixel is the blend of the
 #      colour at the alpha over what was there;
 #   4. the keyboard focus stays where it was, and clicks through the overlay
-#      reach the Wayland window and the X11 window;
+#      reach the Wayland window and the X11 window; an output that appears
+#      while it is up is covered too;
 #   5. correct posture takes it away: the screen is as before.
 #
 #   sway-session.sh <spinewise executable> <wayland-test-client executable> <face picture>
@@ -150,11 +151,26 @@ show_pixels overlay
 # Clicks below the pixels looked at: the pointer is drawn over everything.
 click_at "$wayland_x" $((wayland_y + 100)) || fail "the virtual pointer did not click"
 wayland_clicked() { grep -q '^press ' "$work/wayland-window.out"; }
-wait_for 10 wayland_clicked || fail "a click through the overlay did not reach the Wayland window"
+wait_for 10 wayland_clicked || fail "a click through the overlay did not reach the Wayland window: $(cat "$work/wayland-window.out")"
 click_at "$x11_x" $((x11_y + 100)) || fail "the virtual pointer did not click"
 x11_clicked() { grep -q 'ButtonPress' "$work/xev.out"; }
 wait_for 10 x11_clicked || fail "a click through the overlay did not reach the X11 window"
 overlay_up || { show_pixels after >&2; fail "the overlay went away with the clicks"; }
+
+# An output that appears meanwhile is covered too.
+swaymsg create_output >/dev/null
+new_output_centre() {
+  swaymsg -t get_outputs -r | python3 -c '
+import json, sys
+for output in json.load(sys.stdin):
+    r = output["rect"]
+    if output["name"] == "HEADLESS-3": print(r["x"] + r["width"] // 2, r["y"] + r["height"] // 2)'
+}
+wait_for 30 new_output_centre | grep -q . || fail "sway made no third output"
+new_point=$(new_output_centre)
+points+=("$new_point")
+before[$new_point]=51,102,153
+wait_for 30 overlay_up || { show_pixels after >&2; fail "the overlay did not cover an output that appeared"; }
 
 # 5. Gone with a correct posture.
 show_face up
