@@ -104,10 +104,8 @@ class Window {
 public:
     Window(Globals& globals, const char* title) : globals_(globals) {
         if (!globals.shell || !globals.seat) die("the compositor offers no xdg_wm_base or no seat");
-        static constexpr xdg_wm_base_listener shellListener{.ping = [](void*, xdg_wm_base* shell,
-                                                                       std::uint32_t serial) {
-            xdg_wm_base_pong(shell, serial);
-        }};
+        static constexpr xdg_wm_base_listener shellListener{
+            .ping = [](void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }};
         xdg_wm_base_add_listener(globals.shell, &shellListener, nullptr);
 
         surface_ = wl_compositor_create_surface(globals.compositor);
@@ -132,19 +130,19 @@ public:
             .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
         };
         static constexpr wl_seat_listener seatListener{
-            .capabilities = [](void* data, wl_seat* seat, std::uint32_t capabilities) {
-                auto& self = *static_cast<Window*>(data);
-                if (self.pointer_ || !(capabilities & WL_SEAT_CAPABILITY_POINTER)) return;
-                self.pointer_ = wl_seat_get_pointer(seat);
-                wl_pointer_add_listener(self.pointer_, &pointerListener, data);
-            },
+            .capabilities =
+                [](void* data, wl_seat* seat, std::uint32_t capabilities) {
+                    auto& self = *static_cast<Window*>(data);
+                    if (self.pointer_ || !(capabilities & WL_SEAT_CAPABILITY_POINTER)) return;
+                    self.pointer_ = wl_seat_get_pointer(seat);
+                    wl_pointer_add_listener(self.pointer_, &pointerListener, data);
+                },
         };
         wl_seat_add_listener(globals.seat, &seatListener, this);
     }
 
     int run() {
-        while (wl_display_dispatch(globals_.display) >= 0) {
-        }
+        while (wl_display_dispatch(globals_.display) >= 0) {}
         return 0;
     }
 
@@ -159,8 +157,8 @@ private:
     static void configureSurface(void* data, xdg_surface* surface, std::uint32_t serial) {
         auto& self = *static_cast<Window*>(data);
         xdg_surface_ack_configure(surface, serial);
-        self.buffer_ = ShmBuffer::make(self.globals_.shm, self.width_, self.height_,
-                                       ShmBuffer::pixel({0.5, 0.5, 0.5, 1}, 1));
+        self.buffer_ =
+            ShmBuffer::make(self.globals_.shm, self.width_, self.height_, ShmBuffer::pixel({0.5, 0.5, 0.5, 1}, 1));
         if (!self.buffer_) die("no memory for the window's buffer");
         wl_surface_attach(self.surface_, self.buffer_->buffer(), 0, 0);
         wl_surface_damage(self.surface_, 0, 0, self.width_, self.height_);
