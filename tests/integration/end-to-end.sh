@@ -25,15 +25,6 @@ replay_face "$picture"
 screenshot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
 # The colour of the screen's pixel at (x, y) as "r,g,b" (0-255).
 pixel() { convert x:root[1x1+$1+$2] -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:; }
-start_program() {
-  "$program" >>"$log" 2>&1 &
-  pid=$!
-}
-stop_program() {
-  kill -TERM "$pid"
-  wait "$pid" || fail "the program ended with status $? on SIGTERM"
-  pid=
-}
 
 # 1-2. First start.
 start_program

@@ -101,15 +101,6 @@ focus_before=$(focused_window)
 
 # 2. The first start (it writes the settings at its end), and its status item.
 replay_face "$picture"
-start_program() {
-  "$program" >>"$log" 2>&1 &
-  pid=$!
-}
-stop_program() {
-  kill -TERM "$pid"
-  wait "$pid" || fail "the program ended with status $? on SIGTERM"
-  pid=
-}
 registered_item_pid() {
   local item
   for item in $(busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \

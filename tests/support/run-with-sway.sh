@@ -36,32 +36,9 @@ if [ "$(id -u)" -eq 0 ]; then
   as_session_user=(setpriv --reuid="$session_user" --regid="$session_user" --init-groups --)
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/run-with-sway.XXXXXX")
+runner=run-with-sway.sh
+. "$(dirname "$0")/session-processes.sh"
 chmod 755 "$work"
-started=()
-stop_all() {
-  local index
-  for ((index = ${#started[@]} - 1; index >= 0; index--)); do
-    kill "${started[index]}" 2>/dev/null || true
-    wait "${started[index]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop_all EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# Waits up to a minute for a readiness probe: a loaded machine can take seconds.
-wait_until() {
-  local what=$1; shift
-  for _ in $(seq 1200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "run-with-sway.sh: $what did not start" >&2
-  cat "$work"/*.log >&2 2>/dev/null || true
-  return 1
-}
 
 # The session bus, open to every user: sway's children and the command may run as two.
 cat >"$work/bus.conf" <<CONF
@@ -132,11 +109,4 @@ export WAYLAND_DISPLAY=$socket SWAYSOCK=$runtime/sway.sock DISPLAY=$(cat "$share
 export XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# In the background, so that a signal to this script is handled at once.
-"$@" &
-started+=($!)
-set +e
-wait "$!"
-status=$?
-set -e
-exit "$status"
+run_command "$@"
