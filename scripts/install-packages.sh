@@ -13,6 +13,8 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
   libx11-dev libxi-dev
   python3 xvfb xauth xdotool x11-utils openbox trayer dbus dbus-x11 imagemagick
+  libwayland-dev libwayland-bin
+  sway swaybg grim xwayland x11-xserver-utils
   clang-14 libclang-rt-14-dev
 )
 # The npm client may come from a nodejs build that bundles it.

@@ -24,10 +24,11 @@ declare -A allowed=(
   [platform/posix]="settings posture foundation"
   [platform]="platform/posix settings posture foundation"
   [platform/x11]="platform platform/posix settings posture foundation"
+  [platform/wayland]="platform platform/posix settings posture foundation"
   # The desktop shell and the programs.
   [windows]="platform platform/posix camera detection settings posture foundation"
   [shell]="windows platform platform/x11 platform/posix engine monitoring camera detection settings posture foundation"
-  [app]="shell windows platform platform/x11 platform/posix engine monitoring camera detection settings posture foundation"
+  [app]="shell windows platform platform/x11 platform/wayland platform/posix engine monitoring camera detection settings posture foundation"
   [launcher]="platform/posix settings posture foundation"
 )
 without_qt="foundation posture detection settings monitoring camera engine platform/posix launcher"

@@ -9,6 +9,7 @@
 #include "platform/QtAlertPresenter.hpp"
 #include "platform/QtMainScreen.hpp"
 #include "platform/WarningAlert.hpp"
+#include "platform/wayland/LayerShellCover.hpp"
 #include "platform/x11/WindowCompositing.hpp"
 #include "platform/x11/X11HotKeyRegistrar.hpp"
 #include "settings/PreferencesFile.hpp"
@@ -119,6 +120,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .isTerminating = [this] { return terminating_; },
         .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         .isWindowOpacityAvailable = isWindowOpacityAvailable,
+        .makeScreenCover = []() -> std::unique_ptr<ScreenCover> { return LayerShellCover::make(); },
         .makeSound = qtSoundFromContents,
         .resources = ResourceBundle::main(),
         .mainQueue = program_.mainQueue(),

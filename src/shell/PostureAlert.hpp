@@ -2,6 +2,7 @@
 
 #include "foundation/Color.hpp"
 #include "foundation/Screen.hpp"
+#include "platform/ScreenCover.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/OverlayWindow.hpp"
 
@@ -14,14 +15,18 @@ class Preferences;
 
 /// The alert for a confirmed poor posture: the coloured overlay across the
 /// main screen and, when "playNotificationSound" asks for it, one play of the
-/// alert sound. The overlay window is created on first use and kept. Main
-/// thread only.
+/// alert sound. Where the display server draws a cover over every output for
+/// us, that is the overlay while it is available; otherwise the overlay
+/// window, created on first use and kept. Main thread only.
 class PostureAlert {
 public:
     /// `isOpacityAvailable` tells, when the window is made, whether the desktop
     /// blends windows (OverlayWindow).
+    /// `makeCover`, when given, is called once, now: the cover it returns (if
+    /// any) takes the window's place.
     PostureAlert(const Preferences& preferences, const MainScreen& mainScreen, AlertSoundSource& sounds,
-                 std::function<bool()> isOpacityAvailable);
+                 std::function<bool()> isOpacityAvailable,
+                 const std::function<std::unique_ptr<ScreenCover>()>& makeCover = {});
 
     /// Plays the sound and covers the main screen, unless the overlay is
     /// already up (then nothing: no second sound). Stops the program when
@@ -30,8 +35,8 @@ public:
     /// Stops the sound and takes the overlay down.
     void hide();
 
-    void setColor(const Color& color) { window().setColor(color); }
-    void setTransparency(double transparency) { window().setTransparency(transparency); }
+    void setColor(const Color& color);
+    void setTransparency(double transparency);
 
     OverlayWindow& window();
     /// The sound last played, kept so that hide() can stop it.
@@ -42,8 +47,15 @@ private:
     const MainScreen& mainScreen_;
     AlertSoundSource& sounds_;
     std::function<bool()> isOpacityAvailable_;
+    ScreenCover* availableCover() const;
+    void repaintCover();
+
     std::unique_ptr<AlertSound> sound_;
     std::unique_ptr<OverlayWindow> window_;
+    std::unique_ptr<ScreenCover> cover_;
+    /// What the cover shows: the colour and the alpha of the transparency.
+    Color color_{1, 0, 0, 1};
+    double alpha_ = 0.3;
 };
 
 }  // namespace spinewise

@@ -55,6 +55,9 @@ struct UIControllerEnvironment {
     std::function<bool()> isSystemTrayAvailable;
     /// Whether the desktop blends windows by their opacity (the overlay's).
     std::function<bool()> isWindowOpacityAvailable;
+    /// Makes the overlay the display server draws over every output, when it
+    /// can (PostureAlert); none: the overlay is a window.
+    std::function<std::unique_ptr<ScreenCover>()> makeScreenCover;
     SoundMaker makeSound;
     /// Holds the status images and the sound "Basso".
     const ResourceBundle& resources;

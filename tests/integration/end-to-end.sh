@@ -19,29 +19,12 @@ test_name=end-to-end
 . "$(dirname "$0")/program-session.sh"
 settings=$XDG_DATA_HOME/com.brightfold.spinewise/preferences.plist
 
-# The replayed camera: one picture, replaced while the program runs. The face
-# sits in the upper or the lower half of a square frame.
-camera=$work/camera
-mkdir -p "$camera"
-convert "$picture" -crop 240x240+104+10 +repage "$work/face.png"
-convert -size 480x480 xc:'#808080' "$work/face.png" -geometry +120+0 -composite "$work/up.png"
-convert -size 480x480 xc:'#808080' "$work/face.png" -geometry +120+240 -composite "$work/down.png"
-show_face() { cp "$work/$1.png" "$work/next.png" && mv "$work/next.png" "$camera/frame.png"; }
-show_face up
-export SPINEWISE_REPLAY_DEVICES=$camera
+. "$(dirname "$0")/replayed-face.sh"
+replay_face "$picture"
 
 screenshot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
 # The colour of the screen's pixel at (x, y) as "r,g,b" (0-255).
 pixel() { convert x:root[1x1+$1+$2] -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:; }
-start_program() {
-  "$program" >>"$log" 2>&1 &
-  pid=$!
-}
-stop_program() {
-  kill -TERM "$pid"
-  wait "$pid" || fail "the program ended with status $? on SIGTERM"
-  pid=
-}
 
 # 1-2. First start.
 start_program
@@ -53,15 +36,7 @@ stop_program
 [ -f "$settings" ] || fail "SIGTERM did not save $settings"
 
 # 3-5. Live mode, short posture times, a blue overlay without transparency.
-python3 - "$settings" <<'PY'
-import json, sys
-path = sys.argv[1]
-settings = json.load(open(path))
-settings.update(scheduleInterval=0, correctPostureTime=1, poorPostureTime=1, unknownPostureTime=1,
-                eyeLevelInPercent=0.5, notificationTransparency=0, playNotificationSound=False,
-                notificationColor={"red": 0, "green": 0, "blue": 1, "alpha": 1}, history=[])
-json.dump(settings, open(path, "w"))
-PY
+alert_quickly "$settings" 0,0,1
 start_program
 sleep_until_monitoring() { grep -q "correct" "$log"; }
 wait_for 30 sleep_until_monitoring || fail "no posture was seen in the replayed picture"

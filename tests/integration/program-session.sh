@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the whole program: a private home with its
 # own XDG folders under $work, the program's output in $log, the program's
-# process in $pid (stopped at exit), and the helpers to wait on the screen.
+# process in $pid (stopped at exit), starting $program and ending it as the
+# desktop would, and the helpers to wait on the screen.
 #
 #   test_name=<name>; . program-session.sh
 
@@ -18,6 +19,18 @@ chmod 700 "$XDG_RUNTIME_DIR"
 log=$work/spinewise.log
 
 fail() { echo "$test_name: $*" >&2; echo "--- program output" >&2; cat "$log" >&2; exit 1; }
+
+# Starts $program in the background, its output added to $log.
+start_program() {
+  "$program" >>"$log" 2>&1 &
+  pid=$!
+}
+# Ends it with SIGTERM; fails unless it ends well.
+stop_program() {
+  kill -TERM "$pid"
+  wait "$pid" || fail "the program ended with status $? on SIGTERM"
+  pid=
+}
 
 # Polls `condition` (a shell command) every 0.2 s for up to `seconds`.
 wait_for() {

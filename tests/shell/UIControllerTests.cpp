@@ -12,6 +12,9 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+#include <string>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -50,6 +53,7 @@ protected:
             .isTerminating = [this] { return terminating; },
             .isSystemTrayAvailable = [] { return true; },
             .isWindowOpacityAvailable = [] { return true; },
+            .makeScreenCover = makeScreenCover,
             .makeSound = sounds.maker(),
             .resources = resources,
             .mainQueue = main,
@@ -89,7 +93,33 @@ protected:
     bool terminating = false;
     RecordingSounds sounds;
     StatusImages images{resources};
+    /// None: the overlay is the window.
+    std::function<std::unique_ptr<ScreenCover>()> makeScreenCover;
     std::unique_ptr<UIController> ui;
+};
+
+/// A cover that records "show r,g,b alpha" and "hide" (components in 0..255).
+class RecordingCover final : public ScreenCover {
+public:
+    RecordingCover(std::shared_ptr<std::vector<std::string>> events, std::shared_ptr<bool> available)
+        : events_(std::move(events)), available_(std::move(available)) {}
+    void show(const Color& color, double alpha) override {
+        const auto level = [](double value) { return std::to_string(std::lround(value * 255)); };
+        events_->push_back("show " + level(color.red) + "," + level(color.green) + "," + level(color.blue) + " " +
+                           level(alpha));
+        shown_ = true;
+    }
+    void hide() override {
+        events_->push_back("hide");
+        shown_ = false;
+    }
+    bool isShown() const override { return shown_; }
+    bool isAvailable() const override { return *available_; }
+
+private:
+    std::shared_ptr<std::vector<std::string>> events_;
+    std::shared_ptr<bool> available_;
+    bool shown_ = false;
 };
 
 /// "title|enabled|keys" for each visible action, "---" for a separator.
@@ -169,6 +199,41 @@ TEST_F(UIControllerTest, AConfirmedPoorPostureRaisesTheAlertOnceAndAnyOtherLower
     controller->setDelayedPosture(std::nullopt);
     EXPECT_FALSE(overlay.isVisible());
     EXPECT_EQ(sounds.events->size(), 6U) << "raised with a fresh sound, lowered by the clearing";
+}
+
+TEST_F(UIControllerTest, ACoverOfTheDisplayServerTakesTheWindowsPlaceWithTheSameColourAndAlpha) {
+    auto events = std::make_shared<std::vector<std::string>>();
+    auto available = std::make_shared<bool>(true);
+    makeScreenCover = [=] { return std::make_unique<RecordingCover>(events, available); };
+    preferences.setNotificationColor({0, 0, 1, 0.25});
+    preferences.setNotificationTransparency(0.5);
+    makeUI();
+    EXPECT_THAT(*events, IsEmpty()) << "settings alone show nothing";
+
+    controller->setDelayedPosture(Posture{.state = State::poor, .start = kStart});
+    ui->monitorControllerDidChangeDelayedPosture(*controller, Posture{.state = State::poor});
+    EXPECT_THAT(*events, ElementsAre("show 0,0,255 128"));
+    EXPECT_FALSE(ui->alert().window().isVisible());
+    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso())) << "one sound, as with the window";
+
+    preferences.setNotificationColor({1, 0.5, 0, 1});
+    preferences.setNotificationTransparency(0);
+    EXPECT_THAT(*events, ElementsAre("show 0,0,255 128", "show 255,128,0 128", "show 255,128,0 179"))
+        << "repainted while shown";
+
+    controller->setDelayedPosture(Posture{.state = State::correct});
+    EXPECT_EQ(events->back(), "hide");
+    EXPECT_EQ(sounds.events->back(), stopBasso());
+    preferences.setNotificationTransparency(1);
+    EXPECT_EQ(events->back(), "hide") << "no repaint while hidden";
+
+    // Once the display server has gone, the window shows the alert.
+    *available = false;
+    events->clear();
+    controller->setDelayedPosture(Posture{.state = State::poor});
+    EXPECT_THAT(*events, IsEmpty());
+    EXPECT_TRUE(ui->alert().window().isVisible());
+    EXPECT_EQ(ui->alert().window().geometry(), QRect(0, 0, 1440, 900));
 }
 
 TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {

@@ -27,33 +27,8 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/run-with-xvfb.XXXXXX")
-started=()
-# Stops what was started, the latest first.
-stop_all() {
-  local index
-  for ((index = ${#started[@]} - 1; index >= 0; index--)); do
-    kill "${started[index]}" 2>/dev/null || true
-    wait "${started[index]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop_all EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# Waits up to a minute for a readiness probe to succeed: a loaded machine
-# (parallel tests on two cores) can take seconds to start a window manager.
-wait_until() {
-  local what=$1; shift
-  for _ in $(seq 1200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "run-with-xvfb.sh: $what did not start" >&2
-  cat "$work"/*.log >&2 2>/dev/null || true
-  return 1
-}
+runner=run-with-xvfb.sh
+. "$(dirname "$0")/session-processes.sh"
 
 # Xvfb writes its display number to the pipe once it accepts connections.
 mkfifo "$work/display"
@@ -84,11 +59,4 @@ if $with_tray; then
   wait_until "the tray host" xdotool search --class trayer
 fi
 
-# In the background, so that a signal to this script is handled at once.
-"$@" &
-started+=($!)
-set +e
-wait "$!"
-status=$?
-set -e
-exit "$status"
+run_command "$@"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ScreenCover.hpp"
+#include "platform/wayland/LayerSurface.hpp"
+#include "platform/wayland/WaylandConnection.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace spinewise {
+
+/// The overlay drawn by a Wayland compositor that offers the wlr layer shell
+/// (sway, KDE Plasma, Hyprland and the other wlroots desktops): one layer
+/// surface on each output, from a connection of the program's own, so it
+/// works whatever Qt's platform. Main thread only.
+class LayerShellCover final : public ScreenCover {
+public:
+    /// The cover when WAYLAND_DISPLAY names a compositor with a layer shell;
+    /// nullptr elsewhere. A diagnostic line tells which.
+    static std::unique_ptr<LayerShellCover> make();
+    ~LayerShellCover() override;
+
+    void show(const Color& color, double alpha) override;
+    void hide() override;
+    bool isShown() const override { return pixel_.has_value(); }
+    bool isAvailable() const override { return connection_->isAlive(); }
+
+private:
+    explicit LayerShellCover(std::unique_ptr<WaylandConnection> connection);
+    void cover(wl_output* output);
+
+    std::unique_ptr<WaylandConnection> connection_;
+    /// The colour shown, none while hidden.
+    std::optional<std::uint32_t> pixel_;
+    std::map<wl_output*, std::unique_ptr<LayerSurface>> surfaces_;
+};
+
+}  // namespace spinewise
