@@ -9,8 +9,8 @@
 #include "platform/QtAlertPresenter.hpp"
 #include "platform/QtMainScreen.hpp"
 #include "platform/WarningAlert.hpp"
-#include "platform/x11/WindowCompositing.hpp"
 #include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "platform/x11/X11WindowBlending.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
@@ -49,6 +49,7 @@ TrayProgram::TrayProgram()
                                                        .alerts = std::make_shared<QtAlertPresenter>(),
                                                    })),
       screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(X11HotKeyRegistrar::make()),
+      windowBlending_(X11WindowBlending::make()),
       aboutWindowController_(InfoDictionary::main()) {
     if (runningTrayProgram) fatalError("A second tray program was created");
     runningTrayProgram = this;
@@ -118,7 +119,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
         .isTerminating = [this] { return terminating_; },
         .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-        .isWindowOpacityAvailable = isWindowOpacityAvailable,
+        .windowBlending = *windowBlending_,
         .makeSound = qtSoundFromContents,
         .resources = ResourceBundle::main(),
         .mainQueue = program_.mainQueue(),
@@ -135,8 +136,9 @@ std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowC
         Detector()));
     tabs.push_back(std::make_unique<NotificationsViewController>(preferences, program_.userDefaults()));
     tabs.push_back(std::make_unique<MonitoringViewController>(preferences));
-    return std::make_unique<PreferencesWindowController>(std::move(tabs), program_.mainScreen(),
-                                                         program_.notifications());
+    // It opens on the main screen, whose height the eye level is measured on.
+    return std::make_unique<PreferencesWindowController>(
+        std::move(tabs), [] { return QGuiApplication::primaryScreen(); }, program_.notifications());
 }
 
 void TrayProgram::showHistoryWindow() {

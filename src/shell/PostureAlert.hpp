@@ -3,37 +3,36 @@
 #include "foundation/Color.hpp"
 #include "foundation/Screen.hpp"
 #include "shell/AlertSound.hpp"
-#include "shell/OverlayWindow.hpp"
+#include "shell/ScreenOverlays.hpp"
 
-#include <functional>
 #include <memory>
 
 namespace spinewise {
 
 class Preferences;
+class WindowBlending;
 
-/// The alert for a confirmed poor posture: the coloured overlay across the
-/// main screen and, when "playNotificationSound" asks for it, one play of the
-/// alert sound. The overlay window is created on first use and kept. Main
-/// thread only.
+/// The alert for a confirmed poor posture: the coloured overlay across every
+/// screen and, when "playNotificationSound" asks for it, one play of the
+/// alert sound. Main thread only.
 class PostureAlert {
 public:
-    /// `isOpacityAvailable` tells, when the window is made, whether the desktop
-    /// blends windows (OverlayWindow).
+    /// `blending` tells, at each showing and whenever it changes, whether the
+    /// overlay may be translucent (OverlayWindow).
     PostureAlert(const Preferences& preferences, const MainScreen& mainScreen, AlertSoundSource& sounds,
-                 std::function<bool()> isOpacityAvailable);
+                 WindowBlending& blending);
 
-    /// Plays the sound and covers the main screen, unless the overlay is
-    /// already up (then nothing: no second sound). Stops the program when
-    /// there is no main screen.
+    /// Plays the sound and covers the screens, unless the overlay is already
+    /// up (then nothing: no second sound). Stops the program when there is no
+    /// main screen.
     void show();
     /// Stops the sound and takes the overlay down.
     void hide();
 
-    void setColor(const Color& color) { window().setColor(color); }
-    void setTransparency(double transparency) { window().setTransparency(transparency); }
+    void setColor(const Color& color) { overlays_.setColor(color); }
+    void setTransparency(double transparency) { overlays_.setTransparency(transparency); }
 
-    OverlayWindow& window();
+    ScreenOverlays& overlays() { return overlays_; }
     /// The sound last played, kept so that hide() can stop it.
     AlertSound* sound() const { return sound_.get(); }
 
@@ -41,9 +40,8 @@ private:
     const Preferences& preferences_;
     const MainScreen& mainScreen_;
     AlertSoundSource& sounds_;
-    std::function<bool()> isOpacityAvailable_;
     std::unique_ptr<AlertSound> sound_;
-    std::unique_ptr<OverlayWindow> window_;
+    ScreenOverlays overlays_;
 };
 
 }  // namespace spinewise

@@ -29,6 +29,7 @@ class Camera;
 class NotificationCenter;
 class Preferences;
 class Presets;
+class WindowBlending;
 
 /// What the UI controller takes from the program. The references outlive it.
 struct UIControllerEnvironment {
@@ -53,8 +54,8 @@ struct UIControllerEnvironment {
     std::function<bool()> isTerminating;
     /// Whether a system tray host runs.
     std::function<bool()> isSystemTrayAvailable;
-    /// Whether the desktop blends windows by their opacity (the overlay's).
-    std::function<bool()> isWindowOpacityAvailable;
+    /// Whether the desktop blends the overlay's translucent pixels, and when that changes.
+    WindowBlending& windowBlending;
     SoundMaker makeSound;
     /// Holds the status images and the sound "Basso".
     const ResourceBundle& resources;

@@ -11,6 +11,8 @@
 #include "shell/UIController.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using State = Posture::State;
 using Activity = StatusActivity;
 
@@ -49,7 +52,7 @@ protected:
             .isAlternateKeyHeld = [this] { return altHeld; },
             .isTerminating = [this] { return terminating; },
             .isSystemTrayAvailable = [] { return true; },
-            .isWindowOpacityAvailable = [] { return true; },
+            .windowBlending = blending,
             .makeSound = sounds.maker(),
             .resources = resources,
             .mainQueue = main,
@@ -88,6 +91,7 @@ protected:
     bool altHeld = false;
     bool terminating = false;
     RecordingSounds sounds;
+    SwitchedWindowBlending blending;
     StatusImages images{resources};
     std::unique_ptr<UIController> ui;
 };
@@ -122,12 +126,18 @@ TEST_F(UIControllerTest, ConstructionShowsTheStatusItemAndGivesTheOverlayItsSett
     EXPECT_TRUE(controller->isRunning());
     ASSERT_NE(ui->statusItem().trayIcon(), nullptr);
     EXPECT_TRUE(ui->statusItem().trayIcon()->isVisible());
-    EXPECT_EQ(ui->alert().window().color(), QColor(0, 0, 255));
-    EXPECT_NEAR(ui->alert().window().windowOpacity(), 0.7, 1.0 / 255);
-    EXPECT_FALSE(ui->alert().window().isVisible());
+    auto& overlays = ui->alert().overlays();
+    EXPECT_FALSE(overlays.isVisible());
+    EXPECT_THAT(overlays.windows(), IsEmpty()) << "made when first shown";
 
+    overlays.show();
+    ASSERT_THAT(overlays.windows(), Not(IsEmpty()));
+    for (const OverlayWindow* window : overlays.windows()) {
+        EXPECT_EQ(window->color(), QColor(0, 0, 255));
+        EXPECT_DOUBLE_EQ(window->opacity(), 0.7);
+    }
     preferences.setNotificationTransparency(1);
-    EXPECT_NEAR(ui->alert().window().windowOpacity(), 0.3, 1.0 / 255);
+    for (const OverlayWindow* window : overlays.windows()) EXPECT_DOUBLE_EQ(window->opacity(), 0.3);
 }
 
 TEST_F(UIControllerTest, TheStatusItemFollowsShowStatusBarItem) {
@@ -153,21 +163,27 @@ TEST_F(UIControllerTest, AConfirmedPoorPostureRaisesTheAlertOnceAndAnyOtherLower
     makeUI();
     controller->setDelayedPosture(Posture{.state = State::poor, .start = kStart});
 
-    const auto& overlay = ui->alert().window();
-    EXPECT_TRUE(overlay.isVisible());
-    EXPECT_EQ(overlay.geometry(), QRect(0, 0, 1440, 900));
+    const auto& overlays = ui->alert().overlays();
+    EXPECT_TRUE(overlays.isVisible());
+    for (const QScreen* covered : QGuiApplication::screens()) {
+        const OverlayWindow* window = overlays.windowOn(covered);
+        ASSERT_NE(window, nullptr) << "every screen is covered";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->geometry(), covered->geometry());
+    }
     EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso()));
 
     ui->monitorControllerDidChangeDelayedPosture(*controller, Posture{.state = State::poor});
     EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso())) << "no second sound while the alert is up";
 
     controller->setDelayedPosture(Posture{.state = State::unknown});
-    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(overlays.isVisible());
+    for (const OverlayWindow* window : overlays.windows()) EXPECT_FALSE(window->isVisible());
     EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso(), stopBasso()));
 
     controller->setDelayedPosture(Posture{.state = State::poor});
     controller->setDelayedPosture(std::nullopt);
-    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(overlays.isVisible());
     EXPECT_EQ(sounds.events->size(), 6U) << "raised with a fresh sound, lowered by the clearing";
 }
 
@@ -175,7 +191,7 @@ TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {
     preferences.setPlayNotificationSound(false);
     makeUI();
     controller->setDelayedPosture(Posture{.state = State::poor});
-    EXPECT_TRUE(ui->alert().window().isVisible());
+    EXPECT_TRUE(ui->alert().overlays().isVisible());
     EXPECT_THAT(*sounds.events, IsEmpty());
 }
 
@@ -221,7 +237,7 @@ TEST_F(UIControllerTest, ThePreferencesWindowIsCentredAtHeight610AndPausesMonito
     EXPECT_EQ(preferencesWindow->frame, QRect(370, 145, 700, 610)) << "its width kept";
     EXPECT_EQ(preferencesWindow->showCount, 1);
     EXPECT_FALSE(controller->isRunning());
-    EXPECT_FALSE(ui->alert().window().isVisible());
+    EXPECT_FALSE(ui->alert().overlays().isVisible());
 
     preferencesWindow->frame = QRect(0, 0, 500, 500);
     ui->showPreferencesWindow();
