@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual X server and returns the command's status.
 #
-#   run-with-xvfb.sh [--wm] [--tray] [--] command [arguments...]
+#   run-with-xvfb.sh [--wm] [--tray] [--screen WxHxD] [--] command [arguments...]
 #
-#   --wm    start the openbox window manager first
-#   --tray  start a system tray host (trayer) first
+#   --wm      start the openbox window manager first
+#   --tray    start a system tray host (trayer) first
+#   --screen  the X screen's size and depth (1280x1024x24 by default)
 #
 # The server takes a free display number (Xvfb -displayfd) and is ready when
 # the command starts, with DISPLAY set; everything started here is stopped at
@@ -13,17 +14,19 @@ set -euo pipefail
 
 with_wm=false
 with_tray=false
+screen=1280x1024x24
 while [ $# -gt 0 ]; do
   case "$1" in
     --wm) with_wm=true; shift ;;
     --tray) with_tray=true; shift ;;
+    --screen) screen=$2; shift 2 ;;
     --) shift; break ;;
     -*) echo "run-with-xvfb.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
 if [ $# -eq 0 ]; then
-  echo "usage: run-with-xvfb.sh [--wm] [--tray] [--] command [arguments...]" >&2
+  echo "usage: run-with-xvfb.sh [--wm] [--tray] [--screen WxHxD] [--] command [arguments...]" >&2
   exit 2
 fi
 
@@ -57,7 +60,7 @@ wait_until() {
 
 # Xvfb writes its display number to the pipe once it accepts connections.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 started+=($!)
 # Opened for reading and writing, the pipe does not block when Xvfb fails early.
 exec {display_pipe}<>"$work/display"
