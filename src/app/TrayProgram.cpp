@@ -49,8 +49,7 @@ TrayProgram::TrayProgram()
                                                        .alerts = std::make_shared<QtAlertPresenter>(),
                                                    })),
       screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(X11HotKeyRegistrar::make()),
-      windowBlending_(X11WindowBlending::make()),
-      aboutWindowController_(InfoDictionary::main()) {
+      windowBlending_(X11WindowBlending::make()), aboutWindowController_(InfoDictionary::main()) {
     if (runningTrayProgram) fatalError("A second tray program was created");
     runningTrayProgram = this;
     delegate_ = std::make_unique<AppDelegate>(delegateEnvironment());

@@ -14,8 +14,7 @@
 namespace spinewise {
 
 PreferencesWindowController::PreferencesWindowController(std::vector<std::unique_ptr<PreferencesViewController>> tabs,
-                                                         ScreenSource openingScreen,
-                                                         NotificationCenter& notifications)
+                                                         ScreenSource openingScreen, NotificationCenter& notifications)
     : openingScreen_(std::move(openingScreen)), window_(std::make_unique<PreferencesWindow>(*this, notifications)) {
     for (auto& tab : tabs) window_->addTab(tab.release());
     window_->showPage(window_->currentIndex());

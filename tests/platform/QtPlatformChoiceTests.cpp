@@ -24,7 +24,7 @@ TEST(QtPlatformChoice, XcbOnlyInAWaylandSessionWhereTheUserChoseNoPlatform) {
         {"wayland", "wayland-0", none, "xcb"},
         {"wayland", none, none, "xcb"},
         {none, "wayland-1", none, "xcb"},
-        {"x11", "wayland-0", none, "xcb"},  // a Wayland display is reachable all the same
+        {"x11", "wayland-0", none, "xcb"},    // a Wayland display is reachable all the same
         {"wayland", "wayland-0", "", "xcb"},  // Qt reads an empty variable as unset
         {"wayland", "wayland-0", "wayland", none},
         {"wayland", none, "offscreen", none},

@@ -5,12 +5,12 @@
 // preferences window opens at the top of the primary monitor.
 #include "support/X11DesktopSupport.hpp"
 
+#include "foundation/NotificationCenter.hpp"
 #include "platform/x11/X11WindowBlending.hpp"
 #include "shell/ScreenOverlays.hpp"
 #include "windows/PreferencesViewController.hpp"
 #include "windows/PreferencesWindow.hpp"
 #include "windows/PreferencesWindowController.hpp"
-#include "foundation/NotificationCenter.hpp"
 
 #include <QScreen>
 
@@ -34,9 +34,8 @@ bool xrandr(const QStringList& arguments) { return QProcess::execute("xrandr", a
 std::vector<QRect> screenGeometries() {
     std::vector<QRect> all;
     for (const QScreen* screen : QGuiApplication::screens()) all.push_back(screen->geometry());
-    std::sort(all.begin(), all.end(), [](const QRect& a, const QRect& b) {
-        return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
-    });
+    std::sort(all.begin(), all.end(),
+              [](const QRect& a, const QRect& b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
     return all;
 }
 
@@ -75,15 +74,15 @@ TEST_F(MonitorLayoutTest, EachMonitorIsCoveredExactlyByItsOwnWindow) {
         QPoint point;
         bool covered;
     } cases[] = {
-        {{0, 0}, true},        {{1023, 767}, true},  {{1000, 400}, true},  // Side's corners and right edge
-        {{1024, 0}, true},     {{2303, 1023}, true}, {{1030, 600}, true},  // Main's corners and left edge
-        {{500, 400}, false},   {{1600, 500}, false},                       // inside the bands
-        {{5, 769}, false},     {{1023, 1023}, false},                      // below Side: no monitor
+        {{0, 0}, true},      {{1023, 767}, true},   {{1000, 400}, true},  // Side's corners and right edge
+        {{1024, 0}, true},   {{2303, 1023}, true},  {{1030, 600}, true},  // Main's corners and left edge
+        {{500, 400}, false}, {{1600, 500}, false},                        // inside the bands
+        {{5, 769}, false},   {{1023, 1023}, false},                       // below Side: no monitor
     };
     for (const auto& [point, covered] : cases) {
-        EXPECT_TRUE(waitForPixel(point, [covered = covered](const QColor& pixel) {
-            return pixel == (covered ? kOverlay : kBelow);
-        })) << point.x() << "," << point.y() << " shows " << describe(screenPixel(point));
+        EXPECT_TRUE(waitForPixel(
+            point, [covered = covered](const QColor& pixel) { return pixel == (covered ? kOverlay : kBelow); }))
+            << point.x() << "," << point.y() << " shows " << describe(screenPixel(point));
     }
 }
 

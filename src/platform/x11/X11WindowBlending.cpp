@@ -60,8 +60,7 @@ std::unique_ptr<WindowBlending> X11WindowBlending::make() {
     }
     // The extension answers nothing before its version is asked.
     std::free(xcb_xfixes_query_version_reply(
-        connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
-        nullptr));
+        connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
     return std::unique_ptr<WindowBlending>(new X11WindowBlending(connection, xfixes->first_event));
 }
 
@@ -101,8 +100,8 @@ bool X11WindowBlending::blends(QWidget& window) {
     if (!geometry) return false;
     for (const auto& screen : screens_) {
         if (screen.root != geometry->root) continue;
-        const auto owner = owned(xcb_get_selection_owner_reply(
-            connection, xcb_get_selection_owner(connection, screen.selection), nullptr));
+        const auto owner = owned(
+            xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, screen.selection), nullptr));
         return owner && owner->owner != XCB_NONE;
     }
     return false;
