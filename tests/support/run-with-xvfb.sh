@@ -7,7 +7,7 @@
 #   --tray    start a system tray host (trayer) first
 #   --screen  the X screen's size and depth (1280x1024x24 by default)
 #
-# The server takes a free display number (Xvfb -displayfd) and is ready when
+# The server takes a free display number (tried at random) and is ready when
 # the command starts, with DISPLAY set; everything started here is stopped at
 # the end, whatever happens.
 set -euo pipefail
@@ -59,17 +59,41 @@ wait_until() {
 }
 
 # Xvfb writes its display number to the pipe once it accepts connections.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-# Opened for reading and writing, the pipe does not block when Xvfb fails early.
-exec {display_pipe}<>"$work/display"
-if ! read -r -t 60 -u "$display_pipe" number; then
-  echo "run-with-xvfb.sh: Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-exec {display_pipe}>&-
+# Servers of other sandboxes on this machine share the abstract socket names
+# but not the lock files: a number whose abstract socket is taken would send
+# our clients to their server, so such a start is stopped and another number
+# tried.
+start_xvfb() {
+  local candidate=$1 pipe
+  rm -f "$work/display"
+  mkfifo "$work/display"
+  Xvfb ":$candidate" -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  # Opened for reading and writing, the pipe does not block when Xvfb fails early.
+  exec {pipe}<>"$work/display"
+  number=
+  # A server that ended (its number was taken) writes nothing: stop waiting then.
+  for _ in $(seq 60); do
+    read -r -t 1 -u "$pipe" number && break
+    kill -0 "$xvfb" 2>/dev/null || break
+  done
+  exec {pipe}>&-
+  if [ -n "$number" ] && ! grep -q "already running\|already active" "$work/xvfb.log"; then
+    started+=("$xvfb")
+    return 0
+  fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  return 1
+}
+for attempt in 1 2 3 4 5 6 7 8; do
+  start_xvfb $((RANDOM % 30000 + 1000)) && break
+  if [ "$attempt" = 8 ]; then
+    echo "run-with-xvfb.sh: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+done
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
 export XDG_SESSION_TYPE=x11
