@@ -98,10 +98,29 @@ export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
 export XDG_SESSION_TYPE=x11
 
+# Openbox sometimes fails to open a display that is ready, on a loaded
+# machine: it ends at once then, and is started again.
+start_openbox() {
+  local wm
+  openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  wm=$!
+  started+=("$wm")
+  for _ in $(seq 1200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$wm" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
 if $with_wm; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  started+=($!)
-  wait_until "openbox" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  for attempt in 1 2 3 4; do
+    start_openbox && break
+    if [ "$attempt" = 4 ]; then
+      echo "run-with-xvfb.sh: openbox did not start" >&2
+      cat "$work"/*.log >&2 2>/dev/null || true
+      exit 1
+    fi
+  done
 fi
 
 if $with_tray; then
