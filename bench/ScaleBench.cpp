@@ -11,6 +11,7 @@
 #include "foundation/ResourceBundle.hpp"
 #include "platform/QtMainQueue.hpp"
 #include "platform/QtMainScreen.hpp"
+#include "platform/WindowBlending.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
 #include "windows/HistoryWindowController.hpp"
@@ -56,6 +57,13 @@ std::vector<std::shared_ptr<Preset>> presets(std::size_t count) {
         list.push_back(std::make_shared<Preset>("Desk " + std::to_string(i), static_cast<double>(i % 101) / 100));
     return list;
 }
+
+/// The overlay is never shown here: any answer does.
+class NoBlending final : public WindowBlending {
+public:
+    bool blends(QWidget&) override { return false; }
+    void setChangeHandler(std::function<void()>) override {}
+};
 
 class NoActions final : public ApplicationActions {
 public:
@@ -130,6 +138,7 @@ int run(std::size_t entries, std::size_t presetCount) {
     std::printf("%-44s %10.1f ms\n", "presets file write (main thread)", millisecondsSince(start));
 
     NoActions actions;
+    NoBlending blending;
     UIController ui(UIControllerEnvironment{
         .makeMonitorController = [&] { return program.makeMonitorController(); },
         .camera = program.camera(),
@@ -143,7 +152,7 @@ int run(std::size_t entries, std::size_t presetCount) {
         .isAlternateKeyHeld = [] { return false; },
         .isTerminating = [] { return false; },
         .isSystemTrayAvailable = [] { return true; },
-        .isWindowOpacityAvailable = [] { return true; },
+        .windowBlending = blending,
         .makeSound = qtSoundFromContents,
         .resources = ResourceBundle::main(),
         .mainQueue = program.mainQueue(),

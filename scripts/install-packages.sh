@@ -11,10 +11,10 @@ packages=(
   libopencv-dnn-dev libopencv-videoio-dev libopencv-objdetect-dev opencv-data
   libdlib-dev libdlib-data
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
-  libx11-dev libxi-dev
-  python3 xvfb xauth xdotool x11-utils openbox trayer dbus dbus-x11 imagemagick
+  libx11-dev libxi-dev libxcb1-dev libxcb-xfixes0-dev
+  python3 xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr dbus dbus-x11 imagemagick
   libwayland-dev libwayland-bin
-  sway swaybg grim xwayland x11-xserver-utils
+  sway swaybg grim xwayland
   clang-14 libclang-rt-14-dev
 )
 # The npm client may come from a nodejs build that bundles it.

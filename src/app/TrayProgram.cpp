@@ -10,8 +10,8 @@
 #include "platform/QtMainScreen.hpp"
 #include "platform/WarningAlert.hpp"
 #include "platform/wayland/LayerShellCover.hpp"
-#include "platform/x11/WindowCompositing.hpp"
 #include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "platform/x11/X11WindowBlending.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
@@ -50,7 +50,7 @@ TrayProgram::TrayProgram()
                                                        .alerts = std::make_shared<QtAlertPresenter>(),
                                                    })),
       screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(X11HotKeyRegistrar::make()),
-      aboutWindowController_(InfoDictionary::main()) {
+      windowBlending_(X11WindowBlending::make()), aboutWindowController_(InfoDictionary::main()) {
     if (runningTrayProgram) fatalError("A second tray program was created");
     runningTrayProgram = this;
     delegate_ = std::make_unique<AppDelegate>(delegateEnvironment());
@@ -119,7 +119,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
         .isTerminating = [this] { return terminating_; },
         .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-        .isWindowOpacityAvailable = isWindowOpacityAvailable,
+        .windowBlending = *windowBlending_,
         .makeScreenCover = []() -> std::unique_ptr<ScreenCover> { return LayerShellCover::make(); },
         .makeSound = qtSoundFromContents,
         .resources = ResourceBundle::main(),
@@ -137,8 +137,9 @@ std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowC
         Detector()));
     tabs.push_back(std::make_unique<NotificationsViewController>(preferences, program_.userDefaults()));
     tabs.push_back(std::make_unique<MonitoringViewController>(preferences));
-    return std::make_unique<PreferencesWindowController>(std::move(tabs), program_.mainScreen(),
-                                                         program_.notifications());
+    // It opens on the main screen, whose height the eye level is measured on.
+    return std::make_unique<PreferencesWindowController>(
+        std::move(tabs), [] { return QGuiApplication::primaryScreen(); }, program_.notifications());
 }
 
 void TrayProgram::showHistoryWindow() {

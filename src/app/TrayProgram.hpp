@@ -6,6 +6,7 @@
 #include "platform/QtMainQueue.hpp"
 #include "platform/ScreenSleepWatcher.hpp"
 #include "platform/TerminationRequests.hpp"
+#include "platform/WindowBlending.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/HotKeyService.hpp"
 #include "windows/AboutWindowController.hpp"
@@ -20,7 +21,7 @@ class UIController;
 
 /// The running tray program: the Program launched over the event loop's main
 /// queue, the desktop's main screen and alert boxes; the desktop's services
-/// (screen sleep, the global shortcut, the requests to end); the application
+/// (screen sleep, the global shortcut, window blending, the requests to end); the application
 /// delegate, reachable on the session bus; and the windows, which it makes over the Program's parts: the UI
 /// controller, the preferences window, the history and about windows.
 /// Created once, on the main thread, once the QApplication exists; start()
@@ -53,6 +54,8 @@ private:
     bool terminating_ = false;
     ScreenSleepWatcher screenSleepWatcher_;
     std::unique_ptr<HotKeyRegistrar> hotKeyRegistrar_;
+    /// Whether the overlay can be translucent; outlives the UI controller.
+    std::unique_ptr<WindowBlending> windowBlending_;
     AboutWindowController aboutWindowController_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<HotKeyService> hotKeyService_;

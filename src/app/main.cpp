@@ -1,10 +1,12 @@
 // The tray program. The command line is read before anything else: --help and
 // --version need neither the display nor the settings. A second start for the
 // same user asks the running program to show its preferences and ends; started
-// by the launcher at login ("helper"), it ends at once, quietly.
+// by the launcher at login ("helper"), it ends at once, quietly. In a Wayland
+// session Qt runs through XWayland unless the user chose its platform.
 #include "app/CommandLine.hpp"
 #include "app/TrayProgram.hpp"
 #include "platform/ApplicationBusService.hpp"
+#include "platform/QtPlatformChoice.hpp"
 #include "platform/posix/SingleInstanceLock.hpp"
 
 #include <QApplication>
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    spinewise::chooseQtPlatform();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Spinewise");
     QApplication::setOrganizationDomain("brightfold.com");

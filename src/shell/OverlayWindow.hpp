@@ -3,40 +3,63 @@
 #include "foundation/Color.hpp"
 
 #include <QColor>
-#include <QSize>
 #include <QWidget>
+
+class QScreen;
 
 namespace spinewise {
 
-/// The alert overlay: a frameless window of one colour, above normal windows,
-/// that lets every click through and never takes the focus. Created at
-/// 0,0 800x600, red, at opacity 0.3, until the settings replace those.
+class WindowBlending;
+
+/// The alert overlay on one screen: a frameless window of one colour, above
+/// normal windows, that lets every click through and never takes the focus.
+/// Created at 0,0 800x600, red, at opacity 0.3, until the settings replace
+/// those. The colour is painted with the opacity as its alpha, pixel by
+/// pixel, so that a compositing desktop blends it with what lies below.
 ///
-/// Where the desktop cannot blend windows (X11 without a compositing
-/// manager) the window would hide the screen: it then shows only a band
-/// along the screen's edges.
+/// Where the desktop does not blend (X11 without a compositing manager) the
+/// window would hide the screen: it then shows only a band along the
+/// screen's edges, in the colour at full strength.
 class OverlayWindow final : public QWidget {
 public:
     /// The width of the band along the edges, in pixels.
     static constexpr int kEdgeWidth = 24;
 
-    explicit OverlayWindow(bool isOpacityAvailable = true);
+    OverlayWindow();
 
-    /// The window's opacity for the setting `notificationTransparency` t:
+    /// The overlay's opacity for the setting `notificationTransparency` t:
     /// 0.7 for t = 0 down to 0.3 for t = 1.
     static double opacityForTransparency(double transparency);
 
-    /// Fills the window with the colour's red, green and blue; its alpha is not used.
+    /// Takes the colour's red, green and blue; its alpha is not used.
     void setColor(const Color& color);
     void setTransparency(double transparency);
+    /// The colour, opaque.
     QColor color() const;
+    double opacity() const { return opacity_; }
 
-    /// Covers the main screen, of `screenSize`, and comes to the front without
-    /// taking the focus.
-    void showCovering(QSize screenSize);
+    /// Covers `screen` whole, shows the whole window or only the edge band as
+    /// `blending` answers for it now, and comes to the front without taking
+    /// the focus.
+    void showCovering(QScreen& screen, WindowBlending& blending);
+    /// Shows the whole window translucent (true) or only the edge band.
+    void setBlended(bool blended);
+    bool isBlended() const { return blended_; }
+    /// What each shown pixel is painted with: the colour at the opacity, or at
+    /// full strength in the edge band.
+    QColor paintColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool isOpacityAvailable_;
+    /// The band along the edges as the window's shape, unless it is blended.
+    void shapeToBlending();
+
+    QColor color_;
+    double opacity_ = 0.3;
+    bool blended_ = true;
 };
 
 }  // namespace spinewise

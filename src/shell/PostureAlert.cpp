@@ -3,26 +3,17 @@
 #include "foundation/Fatal.hpp"
 #include "settings/Preferences.hpp"
 
-#include <cmath>
-
 namespace spinewise {
 
 PostureAlert::PostureAlert(const Preferences& preferences, const MainScreen& mainScreen, AlertSoundSource& sounds,
-                           std::function<bool()> isOpacityAvailable,
-                           const std::function<std::unique_ptr<ScreenCover>()>& makeCover)
-    : preferences_(preferences), mainScreen_(mainScreen), sounds_(sounds),
-      isOpacityAvailable_(std::move(isOpacityAvailable)), cover_(makeCover ? makeCover() : nullptr) {}
-
-OverlayWindow& PostureAlert::window() {
-    if (!window_) window_ = std::make_unique<OverlayWindow>(isOpacityAvailable_());
-    return *window_;
-}
+                           WindowBlending& blending, const std::function<std::unique_ptr<ScreenCover>()>& makeCover)
+    : preferences_(preferences), mainScreen_(mainScreen), sounds_(sounds), overlays_(blending),
+      cover_(makeCover ? makeCover() : nullptr) {}
 
 ScreenCover* PostureAlert::availableCover() const { return cover_ && cover_->isAvailable() ? cover_.get() : nullptr; }
 
 void PostureAlert::show() {
-    auto& overlay = window();
-    if (overlay.isVisible() || (cover_ && cover_->isShown())) return;
+    if (overlays_.isVisible() || (cover_ && cover_->isShown())) return;
     if (preferences_.playNotificationSound()) {
         sound_ = sounds_.alertSound();
         sound_->play();
@@ -31,27 +22,25 @@ void PostureAlert::show() {
         cover->show(color_, alpha_);
         return;
     }
-    const auto screen = mainScreen_.frame();
-    if (!screen) fatalError("There is no main screen to cover with the alert overlay");
-    overlay.showCovering(
-        QSize(static_cast<int>(std::lround(screen->width)), static_cast<int>(std::lround(screen->height))));
+    if (!mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
+    overlays_.show();
 }
 
 void PostureAlert::hide() {
     if (sound_) sound_->stop();
     if (cover_) cover_->hide();
-    window().hide();
+    overlays_.hide();
 }
 
 void PostureAlert::setColor(const Color& color) {
     color_ = color;
-    window().setColor(color);
+    overlays_.setColor(color);
     repaintCover();
 }
 
 void PostureAlert::setTransparency(double transparency) {
     alpha_ = OverlayWindow::opacityForTransparency(transparency);
-    window().setTransparency(transparency);
+    overlays_.setTransparency(transparency);
     repaintCover();
 }
 

@@ -4,7 +4,7 @@
 #include "foundation/Screen.hpp"
 #include "platform/ScreenCover.hpp"
 #include "shell/AlertSound.hpp"
-#include "shell/OverlayWindow.hpp"
+#include "shell/ScreenOverlays.hpp"
 
 #include <functional>
 #include <memory>
@@ -12,25 +12,25 @@
 namespace spinewise {
 
 class Preferences;
+class WindowBlending;
 
-/// The alert for a confirmed poor posture: the coloured overlay across the
-/// main screen and, when "playNotificationSound" asks for it, one play of the
+/// The alert for a confirmed poor posture: the coloured overlay across every
+/// screen and, when "playNotificationSound" asks for it, one play of the
 /// alert sound. Where the display server draws a cover over every output for
-/// us, that is the overlay while it is available; otherwise the overlay
-/// window, created on first use and kept. Main thread only.
+/// us, that is the overlay while it is available; otherwise one overlay
+/// window per screen. Main thread only.
 class PostureAlert {
 public:
-    /// `isOpacityAvailable` tells, when the window is made, whether the desktop
-    /// blends windows (OverlayWindow).
+    /// `blending` tells, at each showing and whenever it changes, whether the
+    /// overlay windows may be translucent (OverlayWindow).
     /// `makeCover`, when given, is called once, now: the cover it returns (if
-    /// any) takes the window's place.
+    /// any) takes the windows' place.
     PostureAlert(const Preferences& preferences, const MainScreen& mainScreen, AlertSoundSource& sounds,
-                 std::function<bool()> isOpacityAvailable,
-                 const std::function<std::unique_ptr<ScreenCover>()>& makeCover = {});
+                 WindowBlending& blending, const std::function<std::unique_ptr<ScreenCover>()>& makeCover = {});
 
-    /// Plays the sound and covers the main screen, unless the overlay is
-    /// already up (then nothing: no second sound). Stops the program when
-    /// there is no main screen.
+    /// Plays the sound and covers the screens, unless the overlay is already
+    /// up (then nothing: no second sound). Stops the program when there is no
+    /// main screen.
     void show();
     /// Stops the sound and takes the overlay down.
     void hide();
@@ -38,20 +38,19 @@ public:
     void setColor(const Color& color);
     void setTransparency(double transparency);
 
-    OverlayWindow& window();
+    ScreenOverlays& overlays() { return overlays_; }
     /// The sound last played, kept so that hide() can stop it.
     AlertSound* sound() const { return sound_.get(); }
 
 private:
-    const Preferences& preferences_;
-    const MainScreen& mainScreen_;
-    AlertSoundSource& sounds_;
-    std::function<bool()> isOpacityAvailable_;
     ScreenCover* availableCover() const;
     void repaintCover();
 
+    const Preferences& preferences_;
+    const MainScreen& mainScreen_;
+    AlertSoundSource& sounds_;
     std::unique_ptr<AlertSound> sound_;
-    std::unique_ptr<OverlayWindow> window_;
+    ScreenOverlays overlays_;
     std::unique_ptr<ScreenCover> cover_;
     /// What the cover shows: the colour and the alpha of the transparency.
     Color color_{1, 0, 0, 1};

@@ -25,7 +25,7 @@ UIController::UIController(UIControllerEnvironment environment)
     : environment_(std::move(environment)),
       sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
       images_(environment_.resources),
-      alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.isWindowOpacityAvailable,
+      alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
              environment_.makeScreenCover) {
     monitorController_ = environment_.makeMonitorController();
     if (!monitorController_) fatalError("The UI controller has no monitor controller");

@@ -29,6 +29,7 @@ class Camera;
 class NotificationCenter;
 class Preferences;
 class Presets;
+class WindowBlending;
 
 /// What the UI controller takes from the program. The references outlive it.
 struct UIControllerEnvironment {
@@ -53,10 +54,10 @@ struct UIControllerEnvironment {
     std::function<bool()> isTerminating;
     /// Whether a system tray host runs.
     std::function<bool()> isSystemTrayAvailable;
-    /// Whether the desktop blends windows by their opacity (the overlay's).
-    std::function<bool()> isWindowOpacityAvailable;
+    /// Whether the desktop blends the overlay's translucent pixels, and when that changes.
+    WindowBlending& windowBlending;
     /// Makes the overlay the display server draws over every output, when it
-    /// can (PostureAlert); none: the overlay is a window.
+    /// can (PostureAlert); none: the overlay is a window per screen.
     std::function<std::unique_ptr<ScreenCover>()> makeScreenCover;
     SoundMaker makeSound;
     /// Holds the status images and the sound "Basso".

@@ -1,10 +1,10 @@
 #include "windows/PreferencesWindowController.hpp"
 
 #include "foundation/NotificationCenter.hpp"
-#include "foundation/Screen.hpp"
 #include "windows/PreferencesViewController.hpp"
 #include "windows/PreferencesWindow.hpp"
 
+#include <QScreen>
 #include <QTabBar>
 #include <QWindow>
 
@@ -14,9 +14,8 @@
 namespace spinewise {
 
 PreferencesWindowController::PreferencesWindowController(std::vector<std::unique_ptr<PreferencesViewController>> tabs,
-                                                         const MainScreen& mainScreen,
-                                                         NotificationCenter& notifications)
-    : mainScreen_(mainScreen), window_(std::make_unique<PreferencesWindow>(*this, notifications)) {
+                                                         ScreenSource openingScreen, NotificationCenter& notifications)
+    : openingScreen_(std::move(openingScreen)), window_(std::make_unique<PreferencesWindow>(*this, notifications)) {
     for (auto& tab : tabs) window_->addTab(tab.release());
     window_->showPage(window_->currentIndex());
     QObject::connect(&window_->tabBar(), &QTabBar::currentChanged, window_.get(),
@@ -44,14 +43,15 @@ void PreferencesWindowController::setWindowFrame(const QRect& frame) {
 void PreferencesWindowController::showWindow() {
     if (const auto delegate = delegate_.lock()) delegate->preferencesWindowControllerWillShowWindow(*this);
     if (!window_->isVisible()) {
+        if (QScreen* screen = openingScreen_()) window_->setScreen(screen);
         // Placed before it maps too, so it does not appear elsewhere first.
-        placeAtTopOfMainScreen();
+        placeAtTopOfItsScreen();
         window_->show();
         currentTabAppears();
     }
     window_->raise();
     window_->activateWindow();
-    placeAtTopOfMainScreen();
+    placeAtTopOfItsScreen();
 }
 
 void PreferencesWindowController::resizeWindow(const PreferencesViewController& tab, QSize contentSize) {
@@ -89,16 +89,19 @@ void PreferencesWindowController::windowDidClose() {
     if (const auto delegate = delegate_.lock()) delegate->preferencesWindowControllerDidCloseWindow(*this);
 }
 
-void PreferencesWindowController::placeAtTopOfMainScreen() {
-    const auto screen = mainScreen_.frame();
+void PreferencesWindowController::placeAtTopOfItsScreen() {
+    // Without any screen the window stays where it is.
+    if (!openingScreen_()) return;
+    const QScreen* screen = window_->screen();
     if (!screen) return;
+    const QRect area = screen->geometry();
     const QRect frame = window_->frameGeometry();
-    const auto x = static_cast<int>(std::lround((screen->width - frame.width()) * 0.5));
-    window_->move(x, 0);
+    const QPoint topLeft(area.x() + static_cast<int>(std::lround((area.width() - frame.width()) * 0.5)), area.y());
+    window_->move(topLeft);
     // Asked of the window system as the frame's position, not the content's,
     // so that the window manager keeps the title bar on the screen.
     window_->winId();
-    window_->windowHandle()->setFramePosition(QPoint(x, 0));
+    window_->windowHandle()->setFramePosition(topLeft);
 }
 
 }  // namespace spinewise

@@ -5,12 +5,14 @@
 
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QScreen;
+
 namespace spinewise {
 
-class MainScreen;
 class NotificationCenter;
 class PreferencesViewController;
 class PreferencesWindow;
@@ -20,11 +22,15 @@ class PreferencesWindow;
 /// window's "windowDidClose" notification). Main thread only.
 class PreferencesWindowController final : public PreferencesWindowControl {
 public:
+    /// Gives the screen a closed window opens on, or null when there is no
+    /// screen at all (the window then stays where it is).
+    using ScreenSource = std::function<QScreen*()>;
+
     /// The window holds `tabs` in this order; the first is selected. Each tab
-    /// loads the first time it is shown. `mainScreen` and `notifications`, the
-    /// centre of the window's "windowDidClose", must outlive the controller.
+    /// loads the first time it is shown. `notifications`, the centre of the
+    /// window's "windowDidClose", must outlive the controller.
     PreferencesWindowController(std::vector<std::unique_ptr<PreferencesViewController>> tabs,
-                                const MainScreen& mainScreen, NotificationCenter& notifications);
+                                ScreenSource openingScreen, NotificationCenter& notifications);
     ~PreferencesWindowController() override;
     PreferencesWindowController(const PreferencesWindowController&) = delete;
     PreferencesWindowController& operator=(const PreferencesWindowController&) = delete;
@@ -33,9 +39,10 @@ public:
     bool isWindowVisible() const override;
     QRect windowFrame() const override;
     void setWindowFrame(const QRect& frame) override;
-    /// Tells the delegate, shows the window (its selected tab appears and sizes
-    /// it), then puts its top edge at the top of the main screen, centred
-    /// horizontally. An open window is only brought to the front and placed.
+    /// Tells the delegate, shows the window on the opening screen (its selected
+    /// tab appears and sizes it), then puts its top edge at the top of that
+    /// screen, centred horizontally. An open window is only brought to the
+    /// front and placed so on the screen it is on.
     void showWindow() override;
 
     /// Titles the window after `tab` ("Preferences — " + label in window lists)
@@ -49,9 +56,9 @@ private:
     void shownTabDisappears();
     void tabSelected(int index);
     void windowDidClose();
-    void placeAtTopOfMainScreen();
+    void placeAtTopOfItsScreen();
 
-    const MainScreen& mainScreen_;
+    ScreenSource openingScreen_;
     std::weak_ptr<PreferencesWindowControllerDelegate> delegate_;
     std::unique_ptr<PreferencesWindow> window_;
     PreferencesViewController* shownTab_ = nullptr;

@@ -1,8 +1,10 @@
 // The overlay on a real X server with a window manager: it covers the screen
 // above a normal window, clicks pass through it to that window, and it never
-// becomes the active window; window opacity is known to work only while a
-// compositing manager runs.
-#include "platform/x11/WindowCompositing.hpp"
+// becomes the active window; windows blend only while a compositing manager
+// owns its selection, and each change of owner is heard.
+#include "support/X11DesktopSupport.hpp"
+
+#include "platform/x11/X11WindowBlending.hpp"
 #include "shell/OverlayWindow.hpp"
 
 #include <QApplication>
@@ -82,9 +84,10 @@ TEST(OverlayOnX11Test, ClicksPassThroughToTheWindowBelowAndTheFocusStaysThere) {
     below.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&below, kWaitMilliseconds));
 
+    const auto blending = X11WindowBlending::make();
     OverlayWindow overlay;
     overlay.setTransparency(0.5);
-    overlay.showCovering(QSize(1280, 1024));
+    overlay.showCovering(*QGuiApplication::primaryScreen(), *blending);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, kWaitMilliseconds));
     EXPECT_EQ(overlay.geometry(), QRect(0, 0, 1280, 1024));
     ASSERT_TRUE(windowManagerCaughtUp(qtDisplay()));
@@ -98,15 +101,21 @@ TEST(OverlayOnX11Test, ClicksPassThroughToTheWindowBelowAndTheFocusStaysThere) {
     EXPECT_EQ(QApplication::activeWindow(), &below);
 }
 
-TEST(OverlayOnX11Test, OpacityIsAvailableWhileACompositingManagerHoldsItsSelection) {
-    EXPECT_FALSE(isWindowOpacityAvailable()) << "openbox does not composite";
+TEST(OverlayOnX11Test, WindowsBlendWhileACompositingManagersSelectionHasAnOwnerAndEachChangeIsHeard) {
+    const auto blending = X11WindowBlending::make();
+    int changes = 0;
+    blending->setChangeHandler([&changes] { ++changes; });
+    OverlayWindow overlay;
+    EXPECT_FALSE(blending->blends(overlay)) << "openbox does not composite";
 
-    QWidget compositor;  // stands in for one by taking the selection
-    Display* display = qtDisplay();
-    const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
-    XSetSelectionOwner(display, selection, compositor.winId(), CurrentTime);
-    XSync(display, False);
-    EXPECT_TRUE(isWindowOpacityAvailable());
+    {
+        const CompositingManagerStandIn compositor;
+        EXPECT_TRUE(QTest::qWaitFor([&changes] { return changes == 1; }, kWaitMilliseconds));
+        EXPECT_TRUE(blending->blends(overlay));
+    }  // its window goes, and the selection's owner with it
+
+    EXPECT_TRUE(QTest::qWaitFor([&changes] { return changes == 2; }, kWaitMilliseconds)) << changes;
+    EXPECT_FALSE(blending->blends(overlay));
 }
 
 }  // namespace

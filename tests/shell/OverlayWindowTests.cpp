@@ -1,18 +1,28 @@
-// The alert overlay window: how it is made, its colour and opacity, and
-// how it covers the screen.
+// The alert overlay window: how it is made, its colour and opacity, the
+// pixels it paints, and how it covers a screen, whole or along the edges.
+#include "support/ShellTestSupport.hpp"
+
 #include "shell/OverlayWindow.hpp"
 
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace spinewise::testing {
 namespace {
 
-/// Qt keeps a window's opacity in 8 bits.
-constexpr double kOpacityStep = 1.0 / 255;
+/// The pixel at `point` of what the window paints, over a transparent ground.
+QColor paintedPixel(OverlayWindow& window, QPoint point) {
+    QImage image(window.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    window.render(&image);
+    return image.pixelColor(point);
+}
 
-TEST(OverlayWindowTest, StartsAsAFramelessClickThroughWindowAboveOthers) {
+TEST(OverlayWindowTest, StartsAsAFramelessClickThroughTranslucentWindowAboveOthers) {
     OverlayWindow window;
     const Qt::WindowFlags flags = window.windowFlags();
     for (const auto flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowTransparentForInput,
@@ -21,9 +31,11 @@ TEST(OverlayWindowTest, StartsAsAFramelessClickThroughWindowAboveOthers) {
     }
     EXPECT_EQ(window.windowType(), Qt::Tool);
     EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground)) << "per-pixel alpha";
     EXPECT_EQ(window.geometry(), QRect(0, 0, 800, 600));
     EXPECT_EQ(window.color(), QColor(255, 0, 0));
-    EXPECT_NEAR(window.windowOpacity(), 0.3, kOpacityStep);
+    EXPECT_DOUBLE_EQ(window.opacity(), 0.3);
+    EXPECT_EQ(window.windowOpacity(), 1.0) << "the opacity is the pixels' alpha, not the whole window's";
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -36,7 +48,7 @@ TEST(OverlayWindowTest, OpacityFallsFromPointSevenToPointThreeAsTransparencyRise
     for (const auto& [transparency, opacity] : cases) {
         EXPECT_DOUBLE_EQ(OverlayWindow::opacityForTransparency(transparency), opacity) << transparency;
         window.setTransparency(transparency);
-        EXPECT_NEAR(window.windowOpacity(), opacity, kOpacityStep) << transparency;
+        EXPECT_DOUBLE_EQ(window.opacity(), opacity) << transparency;
     }
 }
 
@@ -48,29 +60,60 @@ TEST(OverlayWindowTest, TheColoursAlphaIsNotUsed) {
     EXPECT_EQ(window.color(), QColor::fromRgbF(1, 0, 0.25F, 1)) << "components out of range are clamped";
 }
 
-TEST(OverlayWindowTest, CoversTheScreenWithoutTakingTheFocus) {
+TEST(OverlayWindowTest, PaintsTheColourWithTheOpacityAsAlphaOrAtFullStrengthAlongTheEdges) {
+    const struct {
+        bool blended;
+        double transparency;
+        int alpha;
+    } cases[] = {{true, 0, 178}, {true, 0.5, 128}, {true, 1, 77}, {false, 0, 255}, {false, 1, 255}};
+    for (const auto& [blended, transparency, alpha] : cases) {
+        OverlayWindow window;
+        window.setColor({0, 0, 1, 0.1});
+        window.setTransparency(transparency);
+        window.setBlended(blended);
+        for (const QPoint point : {QPoint(0, 0), QPoint(10, 590)}) {  // in the edge band either way
+            const QColor pixel = paintedPixel(window, point);
+            EXPECT_EQ(pixel.rgb(), QColor(0, 0, 255).rgb()) << blended << " " << transparency;
+            EXPECT_NEAR(pixel.alpha(), alpha, 1) << blended << " " << transparency;
+        }
+        EXPECT_NEAR(window.paintColor().alpha(), alpha, 1) << blended << " " << transparency;
+    }
+}
+
+TEST(OverlayWindowTest, CoversTheWholeScreenWithoutTakingTheFocus) {
+    QScreen& screen = *QGuiApplication::primaryScreen();
+    SwitchedWindowBlending blending;
     OverlayWindow window;
-    window.showCovering(QSize(1440, 900));
+    window.showCovering(screen, blending);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.geometry(), QRect(0, 0, 1440, 900));
+    EXPECT_EQ(window.geometry(), screen.geometry());
+    EXPECT_EQ(window.screen(), &screen);
+    EXPECT_TRUE(window.isBlended());
+    EXPECT_TRUE(window.mask().isEmpty()) << "the whole window";
     EXPECT_NE(QApplication::activeWindow(), &window);
     EXPECT_FALSE(window.hasFocus());
 }
 
-TEST(OverlayWindowTest, WithoutBlendingOnlyABandAlongTheEdgesIsShown) {
-    OverlayWindow blended;
-    blended.showCovering(QSize(1440, 900));
-    EXPECT_TRUE(blended.mask().isEmpty()) << "the whole window";
+TEST(OverlayWindowTest, WithoutBlendingOnlyABandAlongTheEdgesIsShownAndFollowsTheSize) {
+    QScreen& screen = *QGuiApplication::primaryScreen();
+    SwitchedWindowBlending blending;
+    blending.blending = false;
+    OverlayWindow window;
+    window.showCovering(screen, blending);
+    ASSERT_FALSE(window.isBlended()) << "asked at the showing";
 
-    OverlayWindow edges(false);
-    edges.showCovering(QSize(1440, 900));
-    const QRegion band = edges.mask();
+    window.setGeometry(0, 0, 1440, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.mask().boundingRect() == window.rect(); }));
+    const QRegion band = window.mask();
     for (const QPoint inside : {QPoint(0, 0), QPoint(1439, 899), QPoint(23, 450), QPoint(720, 876)}) {
         EXPECT_TRUE(band.contains(inside)) << inside.x() << "," << inside.y();
     }
     for (const QPoint outside : {QPoint(24, 24), QPoint(720, 450), QPoint(1415, 875)}) {
         EXPECT_FALSE(band.contains(outside)) << outside.x() << "," << outside.y();
     }
+
+    window.setBlended(true);
+    EXPECT_TRUE(window.mask().isEmpty()) << "a compositing manager came: the whole window again";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "shell/UIController.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cmath>
 #include <string>
@@ -23,6 +25,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using State = Posture::State;
 using Activity = StatusActivity;
 
@@ -52,7 +55,7 @@ protected:
             .isAlternateKeyHeld = [this] { return altHeld; },
             .isTerminating = [this] { return terminating; },
             .isSystemTrayAvailable = [] { return true; },
-            .isWindowOpacityAvailable = [] { return true; },
+            .windowBlending = blending,
             .makeScreenCover = makeScreenCover,
             .makeSound = sounds.maker(),
             .resources = resources,
@@ -92,6 +95,7 @@ protected:
     bool altHeld = false;
     bool terminating = false;
     RecordingSounds sounds;
+    SwitchedWindowBlending blending;
     StatusImages images{resources};
     /// None: the overlay is the window.
     std::function<std::unique_ptr<ScreenCover>()> makeScreenCover;
@@ -152,12 +156,18 @@ TEST_F(UIControllerTest, ConstructionShowsTheStatusItemAndGivesTheOverlayItsSett
     EXPECT_TRUE(controller->isRunning());
     ASSERT_NE(ui->statusItem().trayIcon(), nullptr);
     EXPECT_TRUE(ui->statusItem().trayIcon()->isVisible());
-    EXPECT_EQ(ui->alert().window().color(), QColor(0, 0, 255));
-    EXPECT_NEAR(ui->alert().window().windowOpacity(), 0.7, 1.0 / 255);
-    EXPECT_FALSE(ui->alert().window().isVisible());
+    auto& overlays = ui->alert().overlays();
+    EXPECT_FALSE(overlays.isVisible());
+    EXPECT_THAT(overlays.windows(), IsEmpty()) << "made when first shown";
 
+    overlays.show();
+    ASSERT_THAT(overlays.windows(), Not(IsEmpty()));
+    for (const OverlayWindow* window : overlays.windows()) {
+        EXPECT_EQ(window->color(), QColor(0, 0, 255));
+        EXPECT_DOUBLE_EQ(window->opacity(), 0.7);
+    }
     preferences.setNotificationTransparency(1);
-    EXPECT_NEAR(ui->alert().window().windowOpacity(), 0.3, 1.0 / 255);
+    for (const OverlayWindow* window : overlays.windows()) EXPECT_DOUBLE_EQ(window->opacity(), 0.3);
 }
 
 TEST_F(UIControllerTest, TheStatusItemFollowsShowStatusBarItem) {
@@ -183,21 +193,27 @@ TEST_F(UIControllerTest, AConfirmedPoorPostureRaisesTheAlertOnceAndAnyOtherLower
     makeUI();
     controller->setDelayedPosture(Posture{.state = State::poor, .start = kStart});
 
-    const auto& overlay = ui->alert().window();
-    EXPECT_TRUE(overlay.isVisible());
-    EXPECT_EQ(overlay.geometry(), QRect(0, 0, 1440, 900));
+    const auto& overlays = ui->alert().overlays();
+    EXPECT_TRUE(overlays.isVisible());
+    for (const QScreen* covered : QGuiApplication::screens()) {
+        const OverlayWindow* window = overlays.windowOn(covered);
+        ASSERT_NE(window, nullptr) << "every screen is covered";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->geometry(), covered->geometry());
+    }
     EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso()));
 
     ui->monitorControllerDidChangeDelayedPosture(*controller, Posture{.state = State::poor});
     EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso())) << "no second sound while the alert is up";
 
     controller->setDelayedPosture(Posture{.state = State::unknown});
-    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(overlays.isVisible());
+    for (const OverlayWindow* window : overlays.windows()) EXPECT_FALSE(window->isVisible());
     EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso(), stopBasso()));
 
     controller->setDelayedPosture(Posture{.state = State::poor});
     controller->setDelayedPosture(std::nullopt);
-    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(overlays.isVisible());
     EXPECT_EQ(sounds.events->size(), 6U) << "raised with a fresh sound, lowered by the clearing";
 }
 
@@ -213,7 +229,7 @@ TEST_F(UIControllerTest, ACoverOfTheDisplayServerTakesTheWindowsPlaceWithTheSame
     controller->setDelayedPosture(Posture{.state = State::poor, .start = kStart});
     ui->monitorControllerDidChangeDelayedPosture(*controller, Posture{.state = State::poor});
     EXPECT_THAT(*events, ElementsAre("show 0,0,255 128"));
-    EXPECT_FALSE(ui->alert().window().isVisible());
+    EXPECT_FALSE(ui->alert().overlays().isVisible());
     EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso())) << "one sound, as with the window";
 
     preferences.setNotificationColor({1, 0.5, 0, 1});
@@ -227,20 +243,24 @@ TEST_F(UIControllerTest, ACoverOfTheDisplayServerTakesTheWindowsPlaceWithTheSame
     preferences.setNotificationTransparency(1);
     EXPECT_EQ(events->back(), "hide") << "no repaint while hidden";
 
-    // Once the display server has gone, the window shows the alert.
+    // Once the display server has gone, the windows show the alert.
     *available = false;
     events->clear();
     controller->setDelayedPosture(Posture{.state = State::poor});
     EXPECT_THAT(*events, IsEmpty());
-    EXPECT_TRUE(ui->alert().window().isVisible());
-    EXPECT_EQ(ui->alert().window().geometry(), QRect(0, 0, 1440, 900));
+    EXPECT_TRUE(ui->alert().overlays().isVisible());
+    for (const QScreen* covered : QGuiApplication::screens()) {
+        const OverlayWindow* window = ui->alert().overlays().windowOn(covered);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->geometry(), covered->geometry());
+    }
 }
 
 TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {
     preferences.setPlayNotificationSound(false);
     makeUI();
     controller->setDelayedPosture(Posture{.state = State::poor});
-    EXPECT_TRUE(ui->alert().window().isVisible());
+    EXPECT_TRUE(ui->alert().overlays().isVisible());
     EXPECT_THAT(*sounds.events, IsEmpty());
 }
 
@@ -286,7 +306,7 @@ TEST_F(UIControllerTest, ThePreferencesWindowIsCentredAtHeight610AndPausesMonito
     EXPECT_EQ(preferencesWindow->frame, QRect(370, 145, 700, 610)) << "its width kept";
     EXPECT_EQ(preferencesWindow->showCount, 1);
     EXPECT_FALSE(controller->isRunning());
-    EXPECT_FALSE(ui->alert().window().isVisible());
+    EXPECT_FALSE(ui->alert().overlays().isVisible());
 
     preferencesWindow->frame = QRect(0, 0, 500, 500);
     ui->showPreferencesWindow();

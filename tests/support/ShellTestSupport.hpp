@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowBlending.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/ApplicationActions.hpp"
 #include "windows/PreferencesWindowControl.hpp"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,24 @@ inline QByteArray waveFile(std::uint32_t sampleCount) {
 inline void writeBytes(const std::filesystem::path& path, const QByteArray& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
 }
+
+/// The desktop's blending as the test sets it, for every window alike; each
+/// change is announced as the desktop's would be.
+class SwitchedWindowBlending final : public WindowBlending {
+public:
+    bool blends(QWidget&) override { return blending; }
+    void setChangeHandler(std::function<void()> changed) override { changed_ = std::move(changed); }
+    /// A compositing manager starts (true) or stops (false).
+    void switchTo(bool blends) {
+        blending = blends;
+        if (changed_) changed_();
+    }
+
+    bool blending = true;
+
+private:
+    std::function<void()> changed_;
+};
 
 /// Records the application-wide actions asked for.
 class RecordingActions final : public ApplicationActions {

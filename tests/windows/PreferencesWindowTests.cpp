@@ -1,9 +1,10 @@
 #include "foundation/NotificationCenter.hpp"
-#include "support/CommonTestSupport.hpp"
 #include "windows/PreferencesViewController.hpp"
 #include "windows/PreferencesWindow.hpp"
 #include "windows/PreferencesWindowController.hpp"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 
 #include <gmock/gmock.h>
@@ -61,7 +62,8 @@ protected:
         std::vector<std::unique_ptr<PreferencesViewController>> tabs;
         tabs.push_back(std::make_unique<FixedSizeTab>("Tall", QSize(668, 500), log));
         tabs.push_back(std::make_unique<FixedSizeTab>("Short", QSize(668, 300), log));
-        controller = std::make_unique<PreferencesWindowController>(std::move(tabs), screen, notifications);
+        controller = std::make_unique<PreferencesWindowController>(
+            std::move(tabs), [this] { return openingScreen; }, notifications);
         controller->setDelegate(delegate);
     }
 
@@ -69,7 +71,9 @@ protected:
     int tabRowHeight() const { return window().tabBar().sizeHint().height(); }
 
     std::vector<std::string> log;
-    testing::FakeMainScreen screen{Rect{0, 0, 1440, 900}};
+    QScreen* openingScreen = QGuiApplication::primaryScreen();
+    /// The offscreen platform's one screen.
+    QRect screenArea = openingScreen->geometry();
     NotificationCenter notifications;
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::unique_ptr<PreferencesWindowController> controller;
@@ -86,13 +90,16 @@ TEST_F(PreferencesWindowTest, TellsTheDelegateBeforeEveryShowingAndAfterEveryClo
                 ElementsAre("will show (hidden)", "did close (hidden)", "will show (hidden)", "did close (hidden)"));
 }
 
-TEST_F(PreferencesWindowTest, OpensFloatingAtTheTopOfTheMainScreenCentredHorizontally) {
+TEST_F(PreferencesWindowTest, OpensFloatingAtTheTopOfItsScreenCentredHorizontally) {
+    controller->setWindowFrame(QRect(-2000, 3000, 668, 500));  // off every screen
     controller->showWindow();
 
     EXPECT_TRUE(window().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window().size(), QSize(668, 500 + tabRowHeight()));
+    EXPECT_EQ(window().screen(), openingScreen);
     const QRect frame = controller->windowFrame();
-    EXPECT_EQ(frame.topLeft(), QPoint((1440 - frame.width()) / 2, 0)) << "frame " << frame.width();
+    EXPECT_EQ(frame.topLeft(), QPoint(screenArea.x() + (screenArea.width() - frame.width()) / 2, screenArea.y()))
+        << "frame " << frame.width() << " on a screen of " << screenArea.width();
 }
 
 TEST_F(PreferencesWindowTest, ShowingAnOpenWindowPlacesItAgainWithoutReappearingItsTab) {
@@ -100,13 +107,14 @@ TEST_F(PreferencesWindowTest, ShowingAnOpenWindowPlacesItAgainWithoutReappearing
     controller->setWindowFrame(QRect(10, 200, 668, 500 + tabRowHeight()));
     controller->showWindow();
 
-    EXPECT_EQ(controller->windowFrame().topLeft(), QPoint(386, 0));
+    EXPECT_EQ(controller->windowFrame().topLeft(),
+              QPoint(screenArea.x() + (screenArea.width() - 668) / 2, screenArea.y()));
     EXPECT_THAT(log, ElementsAre("Tall load", "Tall appear"));
     EXPECT_THAT(delegate->calls, ElementsAre("will show (hidden)", "will show (visible)"));
 }
 
-TEST_F(PreferencesWindowTest, NoMainScreenLeavesTheWindowWhereItIs) {
-    screen = testing::FakeMainScreen(std::nullopt);
+TEST_F(PreferencesWindowTest, NoScreenLeavesTheWindowWhereItIs) {
+    openingScreen = nullptr;
     controller->setWindowFrame(QRect(10, 200, 668, 500 + tabRowHeight()));
     controller->showWindow();
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "foundation/Color.hpp"
+#include "shell/OverlayWindow.hpp"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QScreen;
+
+namespace spinewise {
+
+class WindowBlending;
+
+/// The alert overlay over every screen: one OverlayWindow per screen, made the
+/// first time the overlay shows there and kept while the screen exists. While
+/// shown it covers screens as they are added and each screen's new geometry,
+/// and each window turns translucent or shrinks to its edge band whenever
+/// the desktop's blending changes. Main thread only.
+class ScreenOverlays final : public QObject {
+public:
+    /// `blending` outlives the overlays; its change handler is theirs.
+    explicit ScreenOverlays(WindowBlending& blending);
+    ~ScreenOverlays() override;
+    ScreenOverlays(const ScreenOverlays&) = delete;
+    ScreenOverlays& operator=(const ScreenOverlays&) = delete;
+
+    /// The colour and transparency of every window, made or to be made.
+    void setColor(const Color& color);
+    void setTransparency(double transparency);
+
+    /// Covers every screen.
+    void show();
+    void hide();
+    bool isVisible() const { return visible_; }
+
+    /// The window on `screen`, or null when none was made there.
+    OverlayWindow* windowOn(const QScreen* screen) const;
+    /// Every window made, one per screen.
+    std::vector<OverlayWindow*> windows() const;
+
+private:
+    void cover(QScreen& screen);
+    void screenRemoved(QScreen* screen);
+    void blendingChanged();
+
+    WindowBlending& blending_;
+    std::optional<Color> color_;
+    std::optional<double> transparency_;
+    bool visible_ = false;
+    std::map<const QScreen*, std::unique_ptr<OverlayWindow>> windows_;
+};
+
+}  // namespace spinewise
