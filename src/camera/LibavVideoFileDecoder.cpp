@@ -1,11 +1,9 @@
 // The video decoder module: VideoFileDecoder over libavformat, libavcodec and libswscale.
+#include "camera/LibavPointers.hpp"
 #include "camera/VideoFileDecoder.hpp"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/log.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cerrno>
@@ -17,18 +15,6 @@ namespace {
 struct FormatClose {
     void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
 };
-struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct ScaleFree {
-    void operator()(SwsContext* scale) const { sws_freeContext(scale); }
-};
 
 void quietLibraryLog() {
     // A file that cannot be played is reported by the caller; libav's own
@@ -39,13 +25,13 @@ void quietLibraryLog() {
 
 struct Stream {
     std::unique_ptr<AVFormatContext, FormatClose> format;
-    std::unique_ptr<AVCodecContext, CodecFree> codec;
+    libav::CodecPointer codec;
     int index = -1;
     bool intraOnly = false;
     std::optional<double> framesPerSecond;
-    std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
-    std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()};
-    std::unique_ptr<SwsContext, ScaleFree> scale;
+    libav::PacketPointer packet{av_packet_alloc()};
+    libav::FramePointer frame{av_frame_alloc()};
+    libav::ScalePointer scale;
     /// The end of the file was reached and the decoder told to give out what it holds.
     bool draining = false;
 

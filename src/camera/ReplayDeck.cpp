@@ -65,7 +65,7 @@ void ReplayDeck::setConnected(const std::string& uniqueID, bool connected) {
         const std::lock_guard lock(mutex_);
         if (auto* s = findSlot(slots_, uniqueID)) s->connected = connected;
     }
-    changes->ring();
+    changes_->ring();
 }
 
 void ReplayDeck::fail(const std::string& uniqueID, std::string description) {

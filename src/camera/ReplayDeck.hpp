@@ -27,7 +27,7 @@ public:
     /// The files and folders of all devices.
     std::vector<std::filesystem::path> paths() const;
 
-    /// Rings `changes`.
+    /// Rings changes().
     void setConnected(const std::string& uniqueID, bool connected);
     /// The next read of the device fails with this text, once.
     void fail(const std::string& uniqueID, std::string description);
@@ -35,7 +35,7 @@ public:
     std::optional<std::string> takeFailure(const std::string& uniqueID);
 
     /// Rung when a device is unplugged or plugged in again.
-    const std::shared_ptr<Doorbell> changes = std::make_shared<Doorbell>();
+    std::shared_ptr<Doorbell> changes() const { return changes_; }
 
 private:
     struct Slot {
@@ -47,6 +47,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Slot> slots_;
+    const std::shared_ptr<Doorbell> changes_ = std::make_shared<Doorbell>();
 };
 
 }  // namespace spinewise

@@ -38,7 +38,7 @@ std::vector<VideoDevice> ReplayDriver::devices() const { return deck_->connected
 std::vector<std::shared_ptr<DeviceChangeSource>> ReplayDriver::changeSources() const {
     std::vector<std::filesystem::path> folders;
     for (const auto& path : deck_->paths()) folders.push_back(path.parent_path());
-    return {std::make_shared<FolderWatch>(std::move(folders)), deck_->changes};
+    return {std::make_shared<FolderWatch>(std::move(folders)), deck_->changes()};
 }
 
 std::variant<std::filesystem::path, CaptureError> ReplayDriver::availablePath(const VideoDevice& device) const {

@@ -1,10 +1,7 @@
 #include "support/MediaFiles.hpp"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "camera/LibavPointers.hpp"
+
 #include <png.h>
 #include <turbojpeg.h>
 
@@ -102,26 +99,13 @@ private:
         }
     }
 
-    struct CodecFree {
-        void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-    };
-    struct FrameFree {
-        void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-    };
-    struct PacketFree {
-        void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-    };
-    struct ScaleFree {
-        void operator()(SwsContext* scale) const { sws_freeContext(scale); }
-    };
-
     const fs::path file_;
     std::unique_ptr<AVFormatContext, OutputClose> format_;
-    std::unique_ptr<AVCodecContext, CodecFree> encoder_;
+    libav::CodecPointer encoder_;
     AVStream* stream_ = nullptr;
-    std::unique_ptr<SwsContext, ScaleFree> scale_;
-    std::unique_ptr<AVFrame, FrameFree> frame_{av_frame_alloc()};
-    std::unique_ptr<AVPacket, PacketFree> packet_{av_packet_alloc()};
+    libav::ScalePointer scale_;
+    libav::FramePointer frame_{av_frame_alloc()};
+    libav::PacketPointer packet_{av_packet_alloc()};
     std::int64_t next_ = 0;
 };
 
