@@ -8,8 +8,8 @@
 
 namespace spinewise {
 
-/// Entries created, removed, renamed, written or changed in any of some
-/// folders, seen with inotify. A folder that does not exist yet is waited
+/// Entries created, removed, renamed or given other permissions in any of
+/// some folders, seen with inotify. A folder that does not exist yet is waited
 /// for: its nearest existing ancestor is watched instead until it appears.
 class FolderWatch final : public DeviceChangeSource {
 public:
