@@ -122,7 +122,7 @@ int run(std::size_t entries, std::size_t presetCount) {
         .alerts = std::make_shared<LogAlertPresenter>(),
         .settings = SettingsKeeping::inMemory,
         .folders = folders,
-        .captureDrivers = {},
+        .captureDevices = {},
     });
     Preferences& preferences = program.preferences();
     preferences.setScheduleInterval(6);  // manual: the camera stays off

@@ -7,8 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git ca-certificates
   googletest libgtest-dev libgmock-dev
   nlohmann-json3-dev libplist-dev
-  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
+  libopencv-core-dev libopencv-imgproc-dev
   libopencv-dnn-dev libopencv-videoio-dev libopencv-objdetect-dev opencv-data
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libturbojpeg0-dev libpng-dev libudev-dev
   libdlib-dev libdlib-data
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
   libx11-dev libxi-dev libxcb1-dev libxcb-xfixes0-dev

@@ -2,6 +2,7 @@
 
 #include "camera/DriverCaptureBackend.hpp"
 #include "camera/ReplayDriver.hpp"
+#include "camera/V4l2DeviceChanges.hpp"
 #include "camera/V4l2Driver.hpp"
 #include "foundation/BackgroundQueue.hpp"
 #include "foundation/Fatal.hpp"
@@ -18,8 +19,11 @@ Program* launchedProgram = nullptr;
 
 }  // namespace
 
-std::vector<std::shared_ptr<const CaptureDriver>> systemCaptureDrivers() {
-    return {ReplayDriver::fromEnvironment(), std::make_shared<V4l2Driver>()};
+CaptureDevices systemCaptureDevices() {
+    const auto replay = ReplayDriver::fromEnvironment();
+    auto changes = replay->changeSources();
+    changes.push_back(systemV4l2DeviceChanges());
+    return {{replay, std::make_shared<V4l2Driver>()}, std::move(changes)};
 }
 
 Program& Program::launch(ProgramParts parts) {
@@ -81,7 +85,8 @@ Presets& Program::presets() {
 Camera& Program::camera() {
     if (!camera_) {
         if (!mainQueue().isCurrent()) fatalError("The camera was first used off the main thread");
-        camera_ = std::make_unique<Camera>(std::make_unique<DriverCaptureBackend>(parts_.captureDrivers),
+        camera_ = std::make_unique<Camera>(std::make_unique<DriverCaptureBackend>(parts_.captureDevices.drivers,
+                                                                                  parts_.captureDevices.changes),
                                            CameraEnvironment{
                                                .mainQueue = mainQueue(),
                                                .preferences = preferences(),

@@ -2,6 +2,7 @@
 
 #include "camera/Camera.hpp"
 #include "camera/CaptureDriver.hpp"
+#include "camera/DeviceChangeSource.hpp"
 #include "detection/Detector.hpp"
 #include "engine/MonitorController.hpp"
 #include "foundation/AlertPresenter.hpp"
@@ -34,9 +35,15 @@ enum class SettingsKeeping {
     inMemory,
 };
 
-/// The capture drivers of the running program: the clips listed in
-/// SPINEWISE_REPLAY_DEVICES first, then the system's cameras.
-std::vector<std::shared_ptr<const CaptureDriver>> systemCaptureDrivers();
+/// A program's capture drivers, and what tells when their devices come and go.
+struct CaptureDevices {
+    std::vector<std::shared_ptr<const CaptureDriver>> drivers;
+    std::vector<std::shared_ptr<DeviceChangeSource>> changes;
+};
+
+/// The running program's: the clips listed in SPINEWISE_REPLAY_DEVICES
+/// first, then the system's cameras.
+CaptureDevices systemCaptureDevices();
 
 /// What a program is built from.
 struct ProgramParts {
@@ -48,7 +55,7 @@ struct ProgramParts {
     SettingsKeeping settings = SettingsKeeping::userFile;
     /// Where the application directory and the user defaults are.
     XdgBaseDirectories folders = XdgBaseDirectories::ofProcess();
-    std::vector<std::shared_ptr<const CaptureDriver>> captureDrivers = systemCaptureDrivers();
+    CaptureDevices captureDevices = systemCaptureDevices();
 };
 
 /// The program's core, assembled once: it owns the settings, the presets,

@@ -5,8 +5,8 @@
 namespace spinewise {
 
 DriverCaptureBackend::DriverCaptureBackend(std::vector<std::shared_ptr<const CaptureDriver>> drivers,
-                                           TimeInterval hotPlugInterval)
-    : drivers_(std::move(drivers)), watcher_([this] { return devices(); }, hotPlugInterval,
+                                           std::vector<std::shared_ptr<DeviceChangeSource>> changes)
+    : drivers_(std::move(drivers)), watcher_([this] { return devices(); }, std::move(changes),
                                              [this](const VideoDevice& device) { deviceConnected(device); },
                                              [this](const VideoDevice& device) { deviceDisconnected(device); }) {}
 

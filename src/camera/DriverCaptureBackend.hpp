@@ -3,8 +3,8 @@
 #include "camera/CaptureBackend.hpp"
 #include "camera/CaptureDriver.hpp"
 #include "camera/CaptureRun.hpp"
+#include "camera/DeviceChangeSource.hpp"
 #include "camera/DeviceWatcher.hpp"
-#include "foundation/Clock.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +15,8 @@ namespace spinewise {
 
 /// The capture session over one or more device families: lists the devices
 /// of all of them (in driver order, the first driver's default first), sees
-/// devices come and go by looking every `hotPlugInterval` seconds, and runs
-/// the input on a capture thread while the session runs.
+/// devices come and go by reading the list again when one of `changes` tells
+/// of a change, and runs the input on a capture thread while the session runs.
 ///
 /// The device in use goes away: the capture ends quietly and the session
 /// keeps running without frames until the input is replaced. The device fails
@@ -26,10 +26,8 @@ namespace spinewise {
 /// error when it becomes busy before the session starts.
 class DriverCaptureBackend final : public CaptureBackend {
 public:
-    static constexpr TimeInterval kDefaultHotPlugInterval = 1.0;
-
-    explicit DriverCaptureBackend(std::vector<std::shared_ptr<const CaptureDriver>> drivers,
-                                  TimeInterval hotPlugInterval = kDefaultHotPlugInterval);
+    DriverCaptureBackend(std::vector<std::shared_ptr<const CaptureDriver>> drivers,
+                         std::vector<std::shared_ptr<DeviceChangeSource>> changes);
     ~DriverCaptureBackend() override;
     DriverCaptureBackend(const DriverCaptureBackend&) = delete;
     DriverCaptureBackend& operator=(const DriverCaptureBackend&) = delete;

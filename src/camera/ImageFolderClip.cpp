@@ -1,8 +1,7 @@
 #include "camera/ImageFolderClip.hpp"
 
+#include "camera/ImageFile.hpp"
 #include "foundation/DirectoryEntries.hpp"
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 
@@ -11,7 +10,7 @@ namespace spinewise {
 ImageFolderClip::ImageFolderClip(const std::filesystem::path& folder) {
     for (const auto& entry : directoryEntries(folder)) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(entry, error) && cv::haveImageReader(entry.string()))
+        if (std::filesystem::is_regular_file(entry, error) && looksLikeImageFile(entry))
             files_.push_back(entry);
     }
     std::ranges::sort(files_);
@@ -19,11 +18,13 @@ ImageFolderClip::ImageFolderClip(const std::filesystem::path& folder) {
 
 std::variant<cv::Mat, CaptureError> ImageFolderClip::nextFrame() {
     const auto& file = files_[next_];
-    next_ = (next_ + 1) % files_.size();
-    cv::Mat image = cv::imread(file.string(), cv::IMREAD_COLOR);
-    if (image.empty())
+    skipFrame();
+    auto image = readImageFile(file);
+    if (!image)
         return CaptureError::make(CaptureErrorCode::readFailed, "Cannot read the image \"" + file.string() + "\".");
-    return image;
+    return std::move(*image);
 }
+
+void ImageFolderClip::skipFrame() { next_ = (next_ + 1) % files_.size(); }
 
 }  // namespace spinewise

@@ -8,8 +8,7 @@
 
 namespace spinewise {
 
-/// The image files of a folder (those OpenCV can read), in name order, at
-/// the default rate.
+/// The JPEG and PNG files of a folder, in name order, at the default rate.
 class ImageFolderClip final : public ReplayClip {
 public:
     explicit ImageFolderClip(const std::filesystem::path& folder);
@@ -18,6 +17,8 @@ public:
 
     double framesPerSecond() const override { return kDefaultFramesPerSecond; }
     std::variant<cv::Mat, CaptureError> nextFrame() override;
+    /// Moves on to the next file without reading it.
+    void skipFrame() override;
 
 private:
     std::vector<std::filesystem::path> files_;

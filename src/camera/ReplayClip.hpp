@@ -22,6 +22,10 @@ public:
 
     /// The next picture (BGR, 8 bits a channel), the first again after the last.
     virtual std::variant<cv::Mat, CaptureError> nextFrame() = 0;
+
+    /// Passes over the next picture, at less cost than reading it where the
+    /// clip can. A failure shows at the next nextFrame().
+    virtual void skipFrame() { nextFrame(); }
 };
 
 /// A folder plays its image files in name order; anything else is opened as a video file.

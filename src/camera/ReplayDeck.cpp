@@ -39,9 +39,18 @@ ReplayDeck::ReplayDeck(const std::vector<fs::path>& paths) {
 std::vector<VideoDevice> ReplayDeck::connectedDevices() const {
     const std::lock_guard lock(mutex_);
     std::vector<VideoDevice> devices;
-    for (const auto& s : slots_)
-        if (s.connected) devices.push_back(s.device);
+    for (const auto& s : slots_) {
+        std::error_code error;
+        if (s.connected && fs::exists(s.path, error)) devices.push_back(s.device);
+    }
     return devices;
+}
+
+std::vector<fs::path> ReplayDeck::paths() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<fs::path> paths;
+    for (const auto& s : slots_) paths.push_back(s.path);
+    return paths;
 }
 
 std::optional<fs::path> ReplayDeck::pathOf(const std::string& uniqueID) const {
@@ -52,8 +61,11 @@ std::optional<fs::path> ReplayDeck::pathOf(const std::string& uniqueID) const {
 }
 
 void ReplayDeck::setConnected(const std::string& uniqueID, bool connected) {
-    const std::lock_guard lock(mutex_);
-    if (auto* s = findSlot(slots_, uniqueID)) s->connected = connected;
+    {
+        const std::lock_guard lock(mutex_);
+        if (auto* s = findSlot(slots_, uniqueID)) s->connected = connected;
+    }
+    changes_->ring();
 }
 
 void ReplayDeck::fail(const std::string& uniqueID, std::string description) {

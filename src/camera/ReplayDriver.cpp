@@ -1,5 +1,6 @@
 #include "camera/ReplayDriver.hpp"
 
+#include "camera/FolderWatch.hpp"
 #include "camera/ReplayFrameReader.hpp"
 
 #include <cstdlib>
@@ -33,6 +34,12 @@ std::shared_ptr<ReplayDriver> ReplayDriver::fromEnvironment() {
 }
 
 std::vector<VideoDevice> ReplayDriver::devices() const { return deck_->connectedDevices(); }
+
+std::vector<std::shared_ptr<DeviceChangeSource>> ReplayDriver::changeSources() const {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& path : deck_->paths()) folders.push_back(path.parent_path());
+    return {std::make_shared<FolderWatch>(std::move(folders)), deck_->changes()};
+}
 
 std::variant<std::filesystem::path, CaptureError> ReplayDriver::availablePath(const VideoDevice& device) const {
     auto path = deck_->pathOf(device.uniqueID);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/CaptureDriver.hpp"
+#include "camera/DeviceChangeSource.hpp"
 #include "camera/ReplayDeck.hpp"
 
 #include <filesystem>
@@ -14,11 +15,12 @@ namespace spinewise {
 
 /// Video files and image folders played in a loop as if they were cameras,
 /// for tests and demonstrations. A device's identifier is "replay:" and its
-/// absolute path, its name the file or folder name.
+/// absolute path, its name the file or folder name. A device is listed while
+/// its path exists: removing the file is unplugging the camera.
 ///
 /// Tests unplug a device (reading ends quietly, the device leaves the list),
 /// plug it in again, or make its next read fail (a runtime error). A path
-/// that does not exist is an error when the device is attached.
+/// that no longer exists is an error when the device is attached or opened.
 class ReplayDriver final : public CaptureDriver {
 public:
     /// The variable that lists the replayed paths, separated by ':'.
@@ -32,6 +34,10 @@ public:
     std::vector<VideoDevice> devices() const override;
     std::optional<CaptureError> checkAvailable(const VideoDevice& device) const override;
     OpenedReader open(const VideoDevice& device) const override;
+
+    /// What tells of devices that come and go: the folders of the paths
+    /// watched with inotify, and unplug() and plugIn().
+    std::vector<std::shared_ptr<DeviceChangeSource>> changeSources() const;
 
     void unplug(const std::string& uniqueID) { deck_->setConnected(uniqueID, false); }
     void plugIn(const std::string& uniqueID) { deck_->setConnected(uniqueID, true); }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "camera/ReplayClip.hpp"
-
-#include <opencv2/videoio.hpp>
+#include "camera/VideoFileDecoder.hpp"
 
 #include <filesystem>
+#include <memory>
 
 namespace spinewise {
 
@@ -13,14 +13,16 @@ class VideoFileClip final : public ReplayClip {
 public:
     explicit VideoFileClip(std::filesystem::path file);
 
-    bool isOpened() const { return capture_.isOpened(); }
+    bool isOpened() const { return decoder_ != nullptr; }
 
     double framesPerSecond() const override { return framesPerSecond_; }
     std::variant<cv::Mat, CaptureError> nextFrame() override;
+    /// Drops the picture's packet undecoded where the codec allows (VideoFileDecoder::skipFrame).
+    void skipFrame() override;
 
 private:
     const std::filesystem::path file_;
-    cv::VideoCapture capture_;
+    std::unique_ptr<VideoFileDecoder> decoder_;
     double framesPerSecond_;
 };
 

@@ -44,7 +44,7 @@ protected:
                     if (std::string_view(name) == "XDG_CONFIG_HOME") return config.string();
                     return std::nullopt;
                 }),
-            .captureDrivers = std::move(drivers),
+            .captureDevices = {std::move(drivers), {}},
         };
     }
 

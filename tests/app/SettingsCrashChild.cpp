@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
             if (std::string_view(name) == "XDG_CONFIG_HOME") return (home / "config").string();
             return std::nullopt;
         }),
-        .captureDrivers = {},
+        .captureDevices = {},
     });
     auto& preferences = program.preferences();
     preferences.setEyeLevelInPercent(0.25);

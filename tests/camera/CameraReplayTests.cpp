@@ -44,7 +44,8 @@ protected:
     std::shared_ptr<ReplayDriver> driver = std::make_shared<ReplayDriver>(std::vector{first, second});
     std::shared_ptr<FrameReceiver> receiver = std::make_shared<FrameReceiver>("MonitorController");
     Camera camera{
-        std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver}, 0.01),
+        std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver},
+                                               driver->changeSources()),
         CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
 };
 

@@ -86,8 +86,9 @@ protected:
         frameQueue.sync([] {});
     }
 
-    void makeBackend(std::vector<std::shared_ptr<const CaptureDriver>> drivers) {
-        backend = std::make_unique<DriverCaptureBackend>(std::move(drivers), 0.01);
+    void makeBackend(std::vector<std::shared_ptr<const CaptureDriver>> drivers,
+                     std::vector<std::shared_ptr<DeviceChangeSource>> changes = {}) {
+        backend = std::make_unique<DriverCaptureBackend>(std::move(drivers), std::move(changes));
         backend->setEvents(&events);
         ASSERT_TRUE(backend->addOutput(output));
     }
@@ -95,7 +96,7 @@ protected:
     void play(const std::vector<fs::path>& paths) {
         driver = std::make_shared<ReplayDriver>(paths);
         watched = std::make_shared<WatchedDriver>(driver);
-        makeBackend({watched});
+        makeBackend({watched}, driver->changeSources());
         ASSERT_TRUE(std::holds_alternative<InputAttached>(backend->attachInput(driver->devices().front())));
     }
 
@@ -207,6 +208,27 @@ TEST_F(ReplayTest, AFailingDeviceIsARuntimeErrorAfterWhichTheSessionStopsUntilSt
     EXPECT_TRUE(waitForFrames(before + 2));
 }
 
+TEST_F(ReplayTest, AClipComesAndGoesWithItsFileEvenInAFolderMadeLater) {
+    const auto clip = folder.path() / "later/clips/clip.avi";
+    const auto frames = writeImageFolder(folder.path() / "frames", 1);
+    play({frames, clip});
+    EXPECT_EQ(backend->devices(), (std::vector{VideoDevice{replayID(frames), "frames"}}));
+
+    fs::create_directories(clip.parent_path());
+    writeVideo(clip, 2, 25);
+    ASSERT_TRUE(events.waitFor("connected: " + replayID(clip)));
+    EXPECT_EQ(backend->devices(),
+              (std::vector{VideoDevice{replayID(frames), "frames"}, VideoDevice{replayID(clip), "clip.avi"}}));
+
+    fs::remove_all(frames);
+    ASSERT_TRUE(events.waitFor("disconnected: " + replayID(frames)));
+    fs::rename(clip, folder.path() / "moved.avi");
+    ASSERT_TRUE(events.waitFor("disconnected: " + replayID(clip)));
+    EXPECT_THAT(backend->devices(), IsEmpty());
+    EXPECT_THAT(events.events(), ElementsAre("connected: " + replayID(clip), "disconnected: " + replayID(frames),
+                                             "disconnected: " + replayID(clip)));
+}
+
 TEST_F(ReplayTest, ClipsThatCannotPlayAreRuntimeErrorsWhenTheSessionStarts) {
     const auto empty = folder.path() / "empty";
     fs::create_directories(empty);
@@ -223,7 +245,7 @@ TEST_F(ReplayTest, ClipsThatCannotPlayAreRuntimeErrorsWhenTheSessionStarts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EventLog log;
-        DriverCaptureBackend session({std::make_shared<ReplayDriver>(std::vector{c.path})}, 0.01);
+        DriverCaptureBackend session({std::make_shared<ReplayDriver>(std::vector{c.path})}, {});
         session.setEvents(&log);
         session.addOutput(output);
         ASSERT_TRUE(std::holds_alternative<InputAttached>(session.attachInput({replayID(c.path), ""})));
@@ -240,7 +262,10 @@ TEST_F(ReplayTest, AttachingFailsForAMissingFileAnUnpluggedDeviceOrASecondInput)
 
     EXPECT_TRUE(std::holds_alternative<InputRefused>(backend->attachInput({replayID(frames), "frames"})));
     backend->detachInput();
+    // A missing file is not listed; the driver still names it when asked.
     EXPECT_EQ(std::get<CaptureError>(backend->attachInput({replayID(missing), "missing.avi"})),
+              CaptureError::make(CaptureErrorCode::deviceNotConnected, "The camera \"missing.avi\" is not connected."));
+    EXPECT_EQ(driver->checkAvailable({replayID(missing), "missing.avi"}),
               CaptureError::make(CaptureErrorCode::deviceNotConnected,
                                  "The replay file \"" + missing.string() + "\" does not exist."));
     driver->unplug(replayID(frames));
@@ -285,13 +310,17 @@ TEST(ReplayClipFolder, EntriesThatCannotBeExaminedAreSkippedNotThrown) {
 }
 
 TEST(ReplayDriverEnvironment, ListsThePathsSeparatedByColonsOnceEach) {
-    const auto workingFolder = fs::current_path();
-    ::setenv("SPINEWISE_REPLAY_DEVICES", "/clips/desk.mp4::relative/frames/:/clips/desk.mp4", 1);
+    // Devices are listed while their paths exist.
+    const TemporaryDirectory clips;
+    const auto desk = writeVideo(clips.path() / "desk.mp4", 1, 10).string();
+    const auto frames = fs::relative(writeImageFolder(clips.path() / "frames", 1));
+    ::setenv("SPINEWISE_REPLAY_DEVICES", (desk + "::" + frames.string() + "/:" + desk).c_str(), 1);
     const auto listed = ReplayDriver::fromEnvironment()->devices();
     ::unsetenv("SPINEWISE_REPLAY_DEVICES");
 
-    EXPECT_THAT(listed, ElementsAre(VideoDevice{"replay:/clips/desk.mp4", "desk.mp4"},
-                                    VideoDevice{"replay:" + (workingFolder / "relative/frames").string(), "frames"}));
+    EXPECT_THAT(listed, ElementsAre(VideoDevice{"replay:" + desk, "desk.mp4"},
+                                    VideoDevice{"replay:" + (fs::current_path() / frames).lexically_normal().string(),
+                                                "frames"}));
     EXPECT_THAT(ReplayDriver::fromEnvironment()->devices(), IsEmpty());
 }
 

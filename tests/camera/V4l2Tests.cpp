@@ -1,4 +1,5 @@
 #include "camera/DriverCaptureBackend.hpp"
+#include "camera/FolderWatch.hpp"
 #include "camera/V4l2DeviceTree.hpp"
 #include "camera/V4l2Driver.hpp"
 #include "support/CameraTestSupport.hpp"
@@ -201,7 +202,9 @@ TEST_F(V4l2Test, ADeviceThatIsNotThereOrNoCameraCannotBeOpened) {
 }
 
 TEST_F(V4l2Test, CamerasPluggedInAndOutAreSeenByTheSession) {
-    DriverCaptureBackend backend({std::make_shared<V4l2Driver>(tree.root(), access)}, 0.01);
+    // The kernel makes the node in /dev; udev would announce it, a watch on the made-up /dev stands in.
+    DriverCaptureBackend backend({std::make_shared<V4l2Driver>(tree.root(), access)},
+                                 {std::make_shared<FolderWatch>(std::vector{tree.root() / "dev"})});
     EventLog events;
     backend.setEvents(&events);
 

@@ -1,11 +1,11 @@
 // The real back ends on real photographs.
+#include "camera/ImageFile.hpp"
 #include "detection/BlazeFaceFinder.hpp"
 #include "detection/Detector.hpp"
 #include "detection/DlibFaceFinder.hpp"
 #include "detection/TrackingFaceDetector.hpp"
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@ const std::filesystem::path kTestData = SPINEWISE_TESTDATA_DIR;
 const std::filesystem::path kModel = std::filesystem::path(SPINEWISE_RESOURCE_DIR) / BlazeFaceFinder::kModelResource;
 
 cv::Mat photo(const char* name) {
-    auto image = cv::imread((kTestData / name).string(), cv::IMREAD_COLOR);
-    if (image.empty()) ADD_FAILURE() << "missing test photo " << name << " (scripts/fetch-assets.sh)";
-    return image;
+    auto image = readImageFile(kTestData / name);
+    if (!image) ADD_FAILURE() << "missing test photo " << name << " (scripts/fetch-assets.sh)";
+    return image.value_or(cv::Mat());
 }
 
 /// The picture moved down by `rows`, black above, its bottom cut off.

@@ -5,6 +5,7 @@
 
 #include "camera/Camera.hpp"
 #include "camera/DriverCaptureBackend.hpp"
+#include "camera/ImageFile.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "engine/MonitorController.hpp"
 #include "foundation/BackgroundQueue.hpp"
@@ -12,10 +13,10 @@
 #include "foundation/OperationQueue.hpp"
 #include "foundation/RunLoopQueue.hpp"
 #include "settings/Preferences.hpp"
+#include "support/MediaFiles.hpp"
 #include "support/TestPreferences.hpp"
 
 #include <opencv2/core/utility.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ void writeSlumpThenSitUpClip(const cv::Mat& upright, const std::filesystem::path
     for (int index = 0; index < 2 * kFramesPerStretch; ++index) {
         std::array<char, 16> name{};
         std::snprintf(name.data(), name.size(), "%03d.jpg", index);
-        cv::imwrite((folder / name.data()).string(), index < kFramesPerStretch ? slumped : upright);
+        writeJpegFile(folder / name.data(), index < kFramesPerStretch ? slumped : upright);
     }
 }
 
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(MonitoringEndToEndTest, ARealFaceSlumpingAndSittingUpIsRecordedPoorThenCorrect) {
     cv::setNumThreads(1);  // as the programs run the detector
-    cv::Mat photo = cv::imread(std::string(SPINEWISE_TESTDATA_DIR) + "/astronaut.png", cv::IMREAD_COLOR);
+    cv::Mat photo = readImageFile(std::string(SPINEWISE_TESTDATA_DIR) + "/astronaut.png").value_or(cv::Mat());
     ASSERT_FALSE(photo.empty()) << "missing astronaut.png (scripts/fetch-assets.sh)";
     cv::resize(photo, photo, {kClipSide, kClipSide}, 0, 0, cv::INTER_AREA);
     const auto clip = home.path() / "clip";
@@ -107,7 +108,7 @@ TEST_F(MonitoringEndToEndTest, ARealFaceSlumpingAndSittingUpIsRecordedPoorThenCo
     preferences.setCorrectPostureTime(1);
 
     std::vector<std::shared_ptr<const CaptureDriver>> drivers{std::make_shared<ReplayDriver>(std::vector{clip})};
-    Camera camera(std::make_unique<DriverCaptureBackend>(std::move(drivers)),
+    Camera camera(std::make_unique<DriverCaptureBackend>(std::move(drivers), std::vector<std::shared_ptr<DeviceChangeSource>>{}),
                   {main, preferences, *alerts, systemClock(), notifications});
     ASSERT_TRUE(camera.videoInputDevice());
 

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "support/CameraTestSupport.hpp"
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/videoio.hpp>
+#include "support/MediaFiles.hpp"
 
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
+#include <vector>
 
 namespace spinewise::testing {
 
@@ -17,17 +15,17 @@ inline std::filesystem::path writeImageFolder(const std::filesystem::path& folde
     for (int number = 0; number < count; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%02d.png", number);
-        cv::imwrite((folder / name).string(), numberedFrame(number));
+        writePngFile(folder / name, numberedFrame(number));
     }
     return folder;
 }
 
-/// A Motion-JPEG clip of `count` numbered frames at `framesPerSecond`.
-inline std::filesystem::path writeVideo(const std::filesystem::path& file, int count, double framesPerSecond) {
-    cv::VideoWriter writer(file.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), framesPerSecond,
-                           cv::Size(160, 120));
-    if (!writer.isOpened()) throw std::runtime_error("cannot write " + file.string());
-    for (int number = 0; number < count; ++number) writer.write(numberedFrame(number));
+/// A clip of `count` numbered frames at `framesPerSecond`, Motion JPEG unless told otherwise.
+inline std::filesystem::path writeVideo(const std::filesystem::path& file, int count, double framesPerSecond,
+                                        VideoCodec codec = VideoCodec::motionJpeg) {
+    std::vector<cv::Mat> frames;
+    for (int number = 0; number < count; ++number) frames.push_back(numberedFrame(number));
+    writeVideoFile(file, frames, framesPerSecond, codec);
     return file;
 }
 

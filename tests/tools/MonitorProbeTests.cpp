@@ -1,12 +1,13 @@
 // spinewise-probe --monitor: its options, and the program itself run on
 // replayed clips with a saved settings file in a home folder of its own.
 #include "probe/ProbeOptions.hpp"
+#include "support/MediaFiles.hpp"
 
+#include "camera/ImageFile.hpp"
 #include "foundation/Clock.hpp"
 
 #include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -95,10 +96,10 @@ protected:
     ProbeMonitorTest() {
         fs::create_directories(faceClip);
         fs::create_directories(emptyClip);
-        cv::Mat photo = cv::imread(std::string(SPINEWISE_TESTDATA_DIR) + "/astronaut.png", cv::IMREAD_COLOR);
-        if (photo.empty()) ADD_FAILURE() << "missing astronaut.png (scripts/fetch-assets.sh)";
-        cv::imwrite((faceClip / "0.jpg").string(), photo);
-        cv::imwrite((emptyClip / "0.jpg").string(), cv::Mat(240, 320, CV_8UC3, cv::Scalar(40, 90, 160)));
+        const auto photo = readImageFile(std::string(SPINEWISE_TESTDATA_DIR) + "/astronaut.png");
+        if (!photo) ADD_FAILURE() << "missing astronaut.png (scripts/fetch-assets.sh)";
+        else testing::writeJpegFile(faceClip / "0.jpg", *photo);
+        testing::writeJpegFile(emptyClip / "0.jpg", cv::Mat(240, 320, CV_8UC3, cv::Scalar(40, 90, 160)));
 
         // Saved settings: scheduled every 3 minutes, quick to confirm a
         // correct posture, the line well below the astronaut's eyes.

@@ -1,7 +1,10 @@
 #include "probe/ProbeFrameReader.hpp"
 
-#include <opencv2/imgcodecs.hpp>
+#include "camera/ImageFile.hpp"
+#include "camera/V4l2DeviceTree.hpp"
+#include "camera/V4l2Driver.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace spinewise {
@@ -10,19 +13,30 @@ ProbeFrameReader ProbeFrameReader::openFile(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) throw ProbeInputError("cannot open " + path + ": no such file");
     ProbeFrameReader reader(path);
-    if (cv::haveImageReader(path)) {
-        reader.pendingImage_ = cv::imread(path, cv::IMREAD_COLOR);
-        if (reader.pendingImage_.empty()) throw ProbeInputError("cannot read image " + path);
+    if (looksLikeImageFile(path)) {
+        auto image = readImageFile(path);
+        if (!image) throw ProbeInputError("cannot read image " + path);
+        reader.pendingImage_ = std::move(*image);
         return reader;
     }
-    if (!reader.capture_.open(path) || !reader.capture_.read(reader.pendingImage_) || reader.pendingImage_.empty())
-        throw ProbeInputError("cannot read " + path + ": not an image or a video");
+    reader.video_ = VideoFileDecoder::open(path);
+    auto first = reader.video_ ? reader.video_->nextFrame() : std::nullopt;
+    if (!first) throw ProbeInputError("cannot read " + path + ": not an image or a video");
+    reader.pendingImage_ = std::move(*first);
     return reader;
 }
 
 ProbeFrameReader ProbeFrameReader::openCamera(int index) {
-    ProbeFrameReader reader("camera " + std::to_string(index));
-    if (!reader.capture_.open(index)) throw ProbeInputError("cannot open camera " + std::to_string(index));
+    const auto name = "camera " + std::to_string(index);
+    const auto path = std::filesystem::path("/dev") / ("video" + std::to_string(index));
+    const auto access = std::make_shared<KernelV4l2NodeAccess>();
+    const auto nodes = V4l2DeviceTree("/", access).nodes();
+    const auto node = std::ranges::find(nodes, path, &V4l2DeviceTree::Node::path);
+    if (node == nodes.end()) throw ProbeInputError("cannot open " + name + ": " + path.string() + " is no camera");
+    auto opened = V4l2Driver("/", access).open(node->device);
+    if (auto* error = std::get_if<CaptureError>(&opened)) throw ProbeInputError(error->description);
+    ProbeFrameReader reader(name);
+    reader.camera_ = std::move(std::get<std::unique_ptr<FrameReader>>(opened));
     return reader;
 }
 
@@ -32,7 +46,17 @@ bool ProbeFrameReader::read(cv::Mat& frame) {
         pendingImage_ = cv::Mat();
         return true;
     }
-    return capture_.isOpened() && capture_.read(frame) && !frame.empty();
+    if (video_) {
+        auto next = video_->nextFrame();
+        if (next) frame = std::move(*next);
+        return next.has_value();
+    }
+    if (camera_) {
+        auto next = camera_->read({});
+        if (auto* picture = std::get_if<cv::Mat>(&next)) frame = std::move(*picture);
+        return std::holds_alternative<cv::Mat>(next);
+    }
+    return false;
 }
 
 }  // namespace spinewise

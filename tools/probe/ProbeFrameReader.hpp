@@ -1,8 +1,11 @@
 #pragma once
 
-#include <opencv2/core/mat.hpp>
-#include <opencv2/videoio.hpp>
+#include "camera/CaptureDriver.hpp"
+#include "camera/VideoFileDecoder.hpp"
 
+#include <opencv2/core/mat.hpp>
+
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -15,12 +18,12 @@ public:
 };
 
 /// The frames of one input: an image gives one frame, a video or a camera
-/// gives its frames in order.
+/// gives its frames in order. Read the way the program reads them.
 class ProbeFrameReader {
 public:
-    /// An image or a video file; throws ProbeInputError when it is neither.
+    /// A JPEG or PNG image, or a video file; throws ProbeInputError when it is neither.
     static ProbeFrameReader openFile(const std::string& path);
-    /// A camera by index; throws ProbeInputError when it does not open.
+    /// The V4L2 camera /dev/video<index>; throws ProbeInputError when it does not open.
     static ProbeFrameReader openCamera(int index);
 
     const std::string& sourceName() const { return sourceName_; }
@@ -33,7 +36,8 @@ private:
 
     std::string sourceName_;
     cv::Mat pendingImage_;
-    cv::VideoCapture capture_;
+    std::unique_ptr<VideoFileDecoder> video_;
+    std::unique_ptr<FrameReader> camera_;
 };
 
 }  // namespace spinewise

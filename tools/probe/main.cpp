@@ -39,11 +39,10 @@ void probe(ProbeFrameReader& reader, Detector& detector, const ProbeOptions& opt
 }
 
 int run(const ProbeOptions& options) {
-    // One thread keeps the probe as light as the program. The log lines of
-    // OpenCV and of its video decoder would break the one-line error reports.
+    // One thread keeps the probe as light as the program. OpenCV's log lines
+    // would break the one-line error reports.
     cv::setNumThreads(1);
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
-    setenv("OPENCV_FFMPEG_LOGLEVEL", "-8", 0);
     if (options.monitor) return runMonitorProbe(options);
     Detector detector(makeFaceDetector(options.detector));
     try {

@@ -1,0 +1,96 @@
+#include "camera/ImageFile.hpp"
+
+#include <png.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace spinewise {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr std::array<unsigned char, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
+constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Larger pictures are refused before memory is set aside for them.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+
+bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned char> signature) {
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+/// The file's first `count` bytes, fewer when it is shorter.
+std::optional<Bytes> readStart(const std::filesystem::path& file, std::size_t count) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes bytes(count);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::optional<Bytes> readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+bool fits(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > 0 && width * height <= kMaxPixels;
+}
+
+std::optional<cv::Mat> decodeJpeg(const Bytes& bytes) {
+    const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+    if (!decoder) return std::nullopt;
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decoder.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0 ||
+        !fits(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        return std::nullopt;
+    cv::Mat image(height, width, CV_8UC3);
+    // A warning (a picture cut short, say) still fails the read: half a picture is not a frame.
+    if (tjDecompress2(decoder.get(), bytes.data(), bytes.size(), image.data, width, static_cast<int>(image.step[0]),
+                      height, TJPF_BGR, 0) != 0)
+        return std::nullopt;
+    return image;
+}
+
+std::optional<cv::Mat> decodePng(const Bytes& bytes) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+    const std::unique_ptr<png_image, void (*)(png_imagep)> reading(&png, png_image_free);
+    if (!fits(png.width, png.height)) return std::nullopt;
+    png.format = PNG_FORMAT_BGR;
+    cv::Mat image(static_cast<int>(png.height), static_cast<int>(png.width), CV_8UC3);
+    // Transparent pixels are put over black, as they show without their alpha.
+    const png_color black{0, 0, 0};
+    if (!png_image_finish_read(&png, &black, image.data, static_cast<png_int_32>(image.step[0]), nullptr))
+        return std::nullopt;
+    return image;
+}
+
+}  // namespace
+
+bool looksLikeImageFile(const std::filesystem::path& file) {
+    const auto start = readStart(file, kPngSignature.size());
+    return start && (startsWith(*start, kJpegSignature) || startsWith(*start, kPngSignature));
+}
+
+std::optional<cv::Mat> readImageFile(const std::filesystem::path& file) {
+    const auto bytes = readAll(file);
+    if (!bytes) return std::nullopt;
+    if (startsWith(*bytes, kJpegSignature)) return decodeJpeg(*bytes);
+    if (startsWith(*bytes, kPngSignature)) return decodePng(*bytes);
+    return std::nullopt;
+}
+
+}  // namespace spinewise

@@ -1,0 +1,186 @@
+#include "camera/FolderWatch.hpp"
+#include "camera/ImageFile.hpp"
+#include "camera/ReplayClip.hpp"
+#include "support/CameraTestSupport.hpp"
+#include "support/MediaFiles.hpp"
+#include "support/ReplayFixtures.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <fstream>
+
+namespace spinewise::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<ReplayClip> openedClip(const fs::path& path) {
+    auto clip = openReplayClip(path);
+    if (auto* error = std::get_if<CaptureError>(&clip)) throw std::runtime_error(error->description);
+    return std::move(std::get<std::unique_ptr<ReplayClip>>(clip));
+}
+
+/// The numbers of the frames read, -1 for a skip: `steps` is "r" (read) and "s" (skip) in order.
+std::vector<int> play(ReplayClip& clip, std::string_view steps) {
+    std::vector<int> numbers;
+    for (const char step : steps) {
+        if (step == 's') {
+            clip.skipFrame();
+            continue;
+        }
+        auto frame = clip.nextFrame();
+        numbers.push_back(std::holds_alternative<cv::Mat>(frame) ? frameNumber(std::get<cv::Mat>(frame)) : -1);
+    }
+    return numbers;
+}
+
+TEST(ReplayVideoClip, SkippedFramesAreLeftOutAndTheRestReadInOrderAcrossTheLoop) {
+    const TemporaryDirectory folder;
+    // MPEG-4 builds pictures on earlier ones (and on later ones, for
+    // bidirectional pictures): a skipped frame must still reach its decoder.
+    for (const auto codec : {VideoCodec::motionJpeg, VideoCodec::mpeg4}) {
+        SCOPED_TRACE(codec == VideoCodec::motionJpeg ? "Motion JPEG" : "MPEG-4");
+        const auto clip = openedClip(writeVideo(folder.path() / "clip.avi", 12, 25, codec));
+        EXPECT_DOUBLE_EQ(clip->framesPerSecond(), 25);
+        // Frames 0, 3, 4, 10, 11 and around to 0, then 1 and 2 skipped on the way to 3.
+        EXPECT_THAT(play(*clip, "rssrrsssssrrrssr"), ::testing::ElementsAre(0, 3, 4, 10, 11, 0, 3));
+    }
+}
+
+TEST(ReplayVideoClip, AFileThatIsNoVideoDoesNotOpen) {
+    const TemporaryDirectory folder;
+    const auto notes = folder.path() / "notes.avi";
+    std::ofstream(notes) << "not a video";
+    const auto opened = openReplayClip(notes);
+    ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
+    EXPECT_EQ(std::get<CaptureError>(opened).code, static_cast<int>(CaptureErrorCode::cannotOpen));
+}
+
+TEST(ReplayImageFolder, SkippingPassesOverAFileWithoutReadingIt) {
+    const TemporaryDirectory folder;
+    const auto frames = writeImageFolder(folder.path() / "frames", 3);
+    // Starts like a PNG file, so it is listed, but cannot be decoded.
+    std::ofstream(frames / "frame-01.png", std::ios::binary | std::ios::trunc) << "\x89PNG\r\n\x1a\n broken";
+    const auto clip = openedClip(frames);
+
+    EXPECT_THAT(play(*clip, "rsrr"), ::testing::ElementsAre(0, 2, 0));
+    const auto broken = clip->nextFrame();
+    ASSERT_TRUE(std::holds_alternative<CaptureError>(broken));
+    EXPECT_EQ(std::get<CaptureError>(broken),
+              CaptureError::make(CaptureErrorCode::readFailed,
+                                 "Cannot read the image \"" + (frames / "frame-01.png").string() + "\"."));
+}
+
+TEST(ImageFile, JpegAndPngFilesAreReadAsBgrPictures) {
+    const TemporaryDirectory folder;
+    // Blue, green and red quarters over grey: a reader that swaps channels or rows shows here.
+    cv::Mat picture(64, 96, CV_8UC3, cv::Scalar(128, 128, 128));
+    picture(cv::Rect(0, 0, 48, 32)).setTo(cv::Scalar(255, 0, 0));
+    picture(cv::Rect(48, 0, 48, 32)).setTo(cv::Scalar(0, 255, 0));
+    picture(cv::Rect(0, 32, 48, 32)).setTo(cv::Scalar(0, 0, 255));
+    struct Case {
+        const char* name;
+        void (*write)(const fs::path&, const cv::Mat&);
+        double tolerance;
+    };
+    for (const auto& c : {Case{"picture.png", writePngFile, 0}, Case{"picture.jpg", writeJpegFile, 24}}) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.path() / c.name;
+        c.write(file, picture);
+        EXPECT_TRUE(looksLikeImageFile(file));
+        const auto read = readImageFile(file);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->type(), CV_8UC3);
+        ASSERT_EQ(read->size(), picture.size());
+        const cv::Rect inner(8, 8, 32, 16);  // away from the edges lossy coding blurs
+        for (const auto& offset : {cv::Point(0, 0), cv::Point(48, 0), cv::Point(0, 32), cv::Point(48, 32)})
+            EXPECT_LE(cv::norm((*read)(inner + offset), picture(inner + offset), cv::NORM_INF), c.tolerance)
+                << "quarter at " << offset;
+    }
+}
+
+TEST(ImageFile, WhatIsNoWholeJpegOrPngPictureIsNotRead) {
+    const TemporaryDirectory folder;
+    const cv::Mat picture(40, 40, CV_8UC3, cv::Scalar(10, 20, 30));
+    writePngFile(folder.path() / "whole.png", picture);
+    writeJpegFile(folder.path() / "whole.jpg", picture);
+    const auto bytesOf = [&](const char* name) {
+        std::ifstream in(folder.path() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto png = bytesOf("whole.png");
+    const auto jpeg = bytesOf("whole.jpg");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool looksLikeImage;
+    };
+    const std::vector<Case> cases{
+        {"empty.png", "", false},
+        {"notes.jpg", "not a picture", false},
+        {"bitmap.bmp", "BM" + std::string(60, '\0'), false},
+        {"cut.png", png.substr(0, png.size() / 2), true},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), true},
+        {"signature-only.jpg", jpeg.substr(0, 3), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.path() / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        EXPECT_EQ(looksLikeImageFile(file), c.looksLikeImage);
+        EXPECT_EQ(readImageFile(file), std::nullopt);
+    }
+    EXPECT_EQ(readImageFile(folder.path() / "missing.png"), std::nullopt);
+    EXPECT_FALSE(looksLikeImageFile(folder.path() / "missing.png"));
+}
+
+/// Whether the watch's descriptor becomes readable within five seconds; drained when it does.
+bool tellsOfAChange(FolderWatch& watch) {
+    pollfd descriptor{watch.descriptor(), POLLIN, 0};
+    if (poll(&descriptor, 1, 5000) != 1) return false;
+    watch.drain();
+    return true;
+}
+
+bool isQuiet(const FolderWatch& watch) {
+    pollfd descriptor{watch.descriptor(), POLLIN, 0};
+    return poll(&descriptor, 1, 0) == 0;
+}
+
+TEST(FolderWatch, SeesEntriesComeAndGoAndWaitsForAFolderThatIsNotThereYet) {
+    const TemporaryDirectory root;
+    const auto folder = root.path() / "a/b";
+    FolderWatch watch({folder});
+    EXPECT_TRUE(isQuiet(watch));
+
+    // Each step is told; drained, the watch is quiet again. Making a folder
+    // moves the watch down into it.
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"a made", [&] { fs::create_directory(root.path() / "a"); }},
+        {"a/b made", [&] { fs::create_directory(folder); }},
+        {"a file in a/b made", [&] { std::ofstream(folder / "clip.avi") << "x"; }},
+        {"the file renamed", [&] { fs::rename(folder / "clip.avi", folder / "old.avi"); }},
+        {"the file removed", [&] { fs::remove(folder / "old.avi"); }},
+        {"a/b removed", [&] { fs::remove(folder); }},
+        {"a/b made again", [&] { fs::create_directory(folder); }},
+        {"a file in the new a/b made", [&] { std::ofstream(folder / "clip.avi") << "x"; }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        ASSERT_TRUE(tellsOfAChange(watch));
+        // The steps come at most in pairs of events (a file is made, then written).
+        if (!isQuiet(watch)) {
+            ASSERT_TRUE(tellsOfAChange(watch));
+        }
+        EXPECT_TRUE(isQuiet(watch));
+    }
+    std::ofstream(root.path() / "elsewhere.txt") << "x";
+    EXPECT_TRUE(isQuiet(watch)) << "a change outside the watched folder";
+}
+
+}  // namespace
+}  // namespace spinewise::testing
