@@ -11,7 +11,7 @@
 #include "platform/WarningAlert.hpp"
 #include "platform/wayland/LayerShellCover.hpp"
 #include "platform/x11/WindowCompositing.hpp"
-#include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "app/HotKeyRegistrarChoice.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
@@ -49,7 +49,7 @@ TrayProgram::TrayProgram()
                                                        .mainScreen = std::make_shared<QtMainScreen>(),
                                                        .alerts = std::make_shared<QtAlertPresenter>(),
                                                    })),
-      screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(X11HotKeyRegistrar::make()),
+      screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(makeHotKeyRegistrar(isWaylandSession())),
       aboutWindowController_(InfoDictionary::main()) {
     if (runningTrayProgram) fatalError("A second tray program was created");
     runningTrayProgram = this;
@@ -135,7 +135,9 @@ std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowC
         CalibrationEnvironment{program_.mainQueue(), program_.camera(), preferences, program_.presets(),
                                LoginItem::forProgram()},
         Detector()));
-    tabs.push_back(std::make_unique<NotificationsViewController>(preferences, program_.userDefaults()));
+    auto notifications = std::make_unique<NotificationsViewController>(preferences, program_.userDefaults());
+    notifications->shortcutRecordView().setDoubleTapsAccepted(hotKeyRegistrar_->acceptsDoubleTaps());
+    tabs.push_back(std::move(notifications));
     tabs.push_back(std::make_unique<MonitoringViewController>(preferences));
     return std::make_unique<PreferencesWindowController>(std::move(tabs), program_.mainScreen(),
                                                          program_.notifications());
