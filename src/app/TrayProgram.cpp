@@ -43,8 +43,8 @@ private:
 
 }  // namespace
 
-TrayProgram::TrayProgram()
-    : mainQueue_(std::make_shared<QtMainQueue>()), program_(Program::launch({
+TrayProgram::TrayProgram(bool preferencesRequested)
+    : preferencesRequested_(preferencesRequested), mainQueue_(std::make_shared<QtMainQueue>()), program_(Program::launch({
                                                        .mainQueue = mainQueue_,
                                                        .mainScreen = std::make_shared<QtMainScreen>(),
                                                        .alerts = std::make_shared<QtAlertPresenter>(),
@@ -87,6 +87,8 @@ AppDelegateEnvironment TrayProgram::delegateEnvironment() {
         .loadPresets = [] { Presets::shared(); },
         .preferencesFileExists =
             [this] { return program_.applicationDirectory().contains(PreferencesFile::kFileName); },
+        .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        .preferencesRequested = preferencesRequested_,
         .isCameraRunning = [] { return Camera::shared().isSessionRunning(); },
         .showHistoryWindow = [this] { showHistoryWindow(); },
         .showAbout = [] { AboutWindowController::shared().showWindow(); },
