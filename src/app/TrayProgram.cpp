@@ -1,5 +1,6 @@
 #include "app/TrayProgram.hpp"
 
+#include "app/HotKeyRegistrarChoice.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/InfoDictionary.hpp"
 #include "foundation/ResourceBundle.hpp"
@@ -11,7 +12,6 @@
 #include "platform/WarningAlert.hpp"
 #include "platform/wayland/LayerShellCover.hpp"
 #include "platform/x11/WindowCompositing.hpp"
-#include "app/HotKeyRegistrarChoice.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
@@ -44,11 +44,12 @@ private:
 }  // namespace
 
 TrayProgram::TrayProgram(bool preferencesRequested)
-    : preferencesRequested_(preferencesRequested), mainQueue_(std::make_shared<QtMainQueue>()), program_(Program::launch({
-                                                       .mainQueue = mainQueue_,
-                                                       .mainScreen = std::make_shared<QtMainScreen>(),
-                                                       .alerts = std::make_shared<QtAlertPresenter>(),
-                                                   })),
+    : preferencesRequested_(preferencesRequested), mainQueue_(std::make_shared<QtMainQueue>()),
+      program_(Program::launch({
+          .mainQueue = mainQueue_,
+          .mainScreen = std::make_shared<QtMainScreen>(),
+          .alerts = std::make_shared<QtAlertPresenter>(),
+      })),
       screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(makeHotKeyRegistrar(isWaylandSession())),
       aboutWindowController_(InfoDictionary::main()) {
     if (runningTrayProgram) fatalError("A second tray program was created");

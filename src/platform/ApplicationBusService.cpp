@@ -57,8 +57,7 @@ bool ApplicationBusService::askToShowPreferences(QDBusConnection bus) {
 }
 
 std::optional<std::string> ApplicationBusService::askToCheckPosture(QDBusConnection bus) {
-    if (!bus.isConnected())
-        return "the session bus cannot be reached: " + bus.lastError().message().toStdString();
+    if (!bus.isConnected()) return "the session bus cannot be reached: " + bus.lastError().message().toStdString();
     const auto reply = call(bus, QStringLiteral("CheckPosture"));
     if (reply.type() != QDBusMessage::ErrorMessage) return std::nullopt;
     if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))

@@ -18,9 +18,9 @@ constexpr int kVersionAnswerMilliseconds = 5000;
 
 std::optional<unsigned> PortalHotKeyRegistrar::interfaceVersion(const QDBusConnection& bus) {
     if (!bus.isConnected()) return std::nullopt;
-    QDBusMessage get = QDBusMessage::createMethodCall(PortalRequest::kServiceName, PortalRequest::kObjectPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(PortalRequest::kServiceName, PortalRequest::kObjectPath,
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << PortalShortcutSession::kInterfaceName << QStringLiteral("version");
     const QDBusMessage reply = bus.call(get, QDBus::Block, kVersionAnswerMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
@@ -44,8 +44,7 @@ void PortalHotKeyRegistrar::unregisterHotKey(std::string_view identifier) {
     sessions_.erase(found);
 }
 
-bool PortalHotKeyRegistrar::registerHotKey(std::string identifier, KeyShortcut shortcut,
-                                           std::function<void()> action) {
+bool PortalHotKeyRegistrar::registerHotKey(std::string identifier, KeyShortcut shortcut, std::function<void()> action) {
     if (sessions_.contains(identifier)) return false;
     const QString trigger = ShortcutKeys::portalTrigger(shortcut);
     if (trigger.isEmpty()) {

@@ -32,7 +32,8 @@ QString PortalRequest::handlePath(const QDBusConnection& bus, const QString& kin
 void PortalRequest::send(QDBusConnection bus, const QString& interface, const QString& method, QVariantList arguments,
                          QVariantMap options, Answer answer, QObject* parent) {
     const QString token = newToken();
-    auto* request = new PortalRequest(bus, handlePath(bus, QStringLiteral("request"), token), std::move(answer), parent);
+    auto* request =
+        new PortalRequest(bus, handlePath(bus, QStringLiteral("request"), token), std::move(answer), parent);
     options.insert(QStringLiteral("handle_token"), token);
     arguments << options;
     QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, interface, method);

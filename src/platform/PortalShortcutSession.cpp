@@ -41,7 +41,8 @@ void PortalShortcutSession::end() {
 
 void PortalShortcutSession::sessionCreated(unsigned response, const QVariantMap& results) {
     creating_ = false;
-    if (response == PortalRequest::kSuccess) sessionPath_ = sessionPathOf(results.value(QStringLiteral("session_handle")));
+    if (response == PortalRequest::kSuccess)
+        sessionPath_ = sessionPathOf(results.value(QStringLiteral("session_handle")));
     if (sessionPath_.isEmpty()) {
         logLine("The desktop did not open a global shortcuts session for " + text(shortcut_.identifier) +
                 " (response " + std::to_string(response) + ")");
@@ -53,10 +54,9 @@ void PortalShortcutSession::sessionCreated(unsigned response, const QVariantMap&
     if (sessionPath_.isEmpty()) return;
     bus_.connect(PortalRequest::kServiceName, PortalRequest::kObjectPath, kInterfaceName, QStringLiteral("Activated"),
                  this, SLOT(handleActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    const PortalShortcutList shortcuts{
-        {shortcut_.identifier,
-         {{QStringLiteral("description"), shortcut_.description},
-          {QStringLiteral("preferred_trigger"), shortcut_.preferredTrigger}}}};
+    const PortalShortcutList shortcuts{{shortcut_.identifier,
+                                        {{QStringLiteral("description"), shortcut_.description},
+                                         {QStringLiteral("preferred_trigger"), shortcut_.preferredTrigger}}}};
     PortalRequest::send(
         bus_, kInterfaceName, QStringLiteral("BindShortcuts"),
         {QVariant::fromValue(QDBusObjectPath(sessionPath_)), QVariant::fromValue(shortcuts), QString()}, {},

@@ -68,8 +68,10 @@ public:
 
 private:
     void set(const char* value) const {
-        if (value) qputenv(name_, value);
-        else qunsetenv(name_);
+        if (value)
+            qputenv(name_, value);
+        else
+            qunsetenv(name_);
     }
 
     const char* name_;
@@ -85,8 +87,8 @@ TEST(HotKeyRegistrarChoice, AWaylandSessionIsNamedByEitherVariable) {
     };
     for (const Case& c : {Case{"wayland", nullptr, true}, Case{"x11", "wayland-0", true}, Case{"x11", nullptr, false},
                           Case{nullptr, nullptr, false}, Case{"tty", "", false}}) {
-        SCOPED_TRACE(::testing::Message() << (c.sessionType ? c.sessionType : "-") << " "
-                                          << (c.waylandDisplay ? c.waylandDisplay : "-"));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.sessionType ? c.sessionType : "-") << " " << (c.waylandDisplay ? c.waylandDisplay : "-"));
         const ScopedVariable sessionType("XDG_SESSION_TYPE", c.sessionType);
         const ScopedVariable waylandDisplay("WAYLAND_DISPLAY", c.waylandDisplay);
         EXPECT_EQ(isWaylandSession(), c.expected);

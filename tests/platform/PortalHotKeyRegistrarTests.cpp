@@ -2,6 +2,7 @@
 // a private session bus. Each test waits for what the portal reports.
 #include "platform/PortalHotKeyRegistrar.hpp"
 
+#include "support/ActionCounter.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/FakePortalProcess.hpp"
 #include "support/PrivateBus.hpp"
@@ -19,9 +20,10 @@
 namespace spinewise {
 namespace {
 
+using testing::ActionCounter;
 using ::testing::Contains;
-using ::testing::HasSubstr;
 using testing::FakePortalProcess;
+using ::testing::HasSubstr;
 using testing::LogRecorder;
 
 constexpr int kPatienceMs = 5000;
@@ -30,16 +32,6 @@ constexpr int kKeyF5 = 96;
 
 const KeyShortcut ctrlShiftP = KeyShortcut::combination(kKeyP, KeyShortcut::command | KeyShortcut::shift);
 const KeyShortcut altF5 = KeyShortcut::combination(kKeyF5, KeyShortcut::option);
-
-struct ActionCounter {
-    int runs = 0;
-    std::function<void()> action() {
-        return [this] { ++runs; };
-    }
-    bool waitForRuns(int expected) {
-        return QTest::qWaitFor([&] { return runs >= expected; }, kPatienceMs);
-    }
-};
 
 /// What one BindShortcuts call asked for.
 struct Binding {
@@ -55,8 +47,8 @@ protected:
         return Binding{words->at(1), words->at(2), words->at(3), words->mid(4).join(QLatin1Char(' '))};
     }
     bool waitForClose(const QString& session) {
-        return QTest::qWaitFor(
-            [&] { return portal.lines().contains(QStringLiteral("Close ") + session); }, kPatienceMs);
+        return QTest::qWaitFor([&] { return portal.lines().contains(QStringLiteral("Close ") + session); },
+                               kPatienceMs);
     }
 
     LogRecorder log;
@@ -141,8 +133,8 @@ TEST_F(PortalHotKeyRegistrarTest, AHotKeyUnregisteredWhileItsSessionIsMadeHasThe
 TEST_F(PortalHotKeyRegistrarTest, RefusesDoubleTapsAndKeysOutsideTheTableWithoutAskingThePortal) {
     EXPECT_FALSE(registrar.acceptsDoubleTaps());
     EXPECT_FALSE(registrar.registerHotKey("shortcutID", KeyShortcut::doubleTap(KeyShortcut::option), checks.action()));
-    EXPECT_FALSE(registrar.registerHotKey("shortcutID", KeyShortcut::combination(0x47, KeyShortcut::command),
-                                          checks.action()));
+    EXPECT_FALSE(
+        registrar.registerHotKey("shortcutID", KeyShortcut::combination(0x47, KeyShortcut::command), checks.action()));
     EXPECT_THAT(log.lines(), Contains(HasSubstr("Cannot register the global shortcut Alt Alt")));
 
     // Nothing was stored: the identifier is free and its first session is the only one.

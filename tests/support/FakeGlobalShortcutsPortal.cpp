@@ -38,9 +38,7 @@ const QString kServiceName = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kObjectPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterfaceName = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 
-void report(const QStringList& words) {
-    std::cout << words.join(QLatin1Char(' ')).toStdString() << std::endl;
-}
+void report(const QStringList& words) { std::cout << words.join(QLatin1Char(' ')).toStdString() << std::endl; }
 
 QString senderElement(const QDBusMessage& message) {
     QString sender = message.service().mid(1);
@@ -85,8 +83,8 @@ public:
 public slots:
     Q_SCRIPTABLE QDBusObjectPath CreateSession(const QVariantMap& options) {
         const QString sender = senderElement(message());
-        const QString session = kObjectPath + "/session/" + sender + "/" +
-                                options.value(QStringLiteral("session_handle_token")).toString();
+        const QString session =
+            kObjectPath + "/session/" + sender + "/" + options.value(QStringLiteral("session_handle_token")).toString();
         QDBusConnection::sessionBus().registerObject(session, new Session(session, this),
                                                      QDBusConnection::ExportScriptableSlots);
         report({QStringLiteral("CreateSession"), session});
@@ -115,9 +113,8 @@ private:
         const QString request = kObjectPath + "/request/" + senderElement(message()) + "/" +
                                 options.value(QStringLiteral("handle_token")).toString();
         QTimer::singleShot(0, this, [request, response, results] {
-            QDBusMessage signal =
-                QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
-                                           QStringLiteral("Response"));
+            QDBusMessage signal = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
+                                                             QStringLiteral("Response"));
             signal << response << results;
             QDBusConnection::sessionBus().send(signal);
         });
