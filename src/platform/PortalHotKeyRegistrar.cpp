@@ -49,7 +49,7 @@ bool PortalHotKeyRegistrar::registerHotKey(std::string identifier, KeyShortcut s
     const QString trigger = ShortcutKeys::portalTrigger(shortcut);
     if (trigger.isEmpty()) {
         logLine("Cannot register the global shortcut " + ShortcutKeys::displayText(shortcut).toStdString() +
-                ": the desktop's portal takes only a key with modifiers");
+                (shortcut.doubledModifiers ? ": the desktop's portal takes no double taps" : ": the key has no name"));
         return false;
     }
     auto* session = new PortalShortcutSession(

@@ -22,8 +22,8 @@ namespace {
 
 using testing::ActionCounter;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using testing::FakePortalProcess;
-using ::testing::HasSubstr;
 using testing::LogRecorder;
 
 constexpr int kPatienceMs = 5000;
@@ -135,7 +135,9 @@ TEST_F(PortalHotKeyRegistrarTest, RefusesDoubleTapsAndKeysOutsideTheTableWithout
     EXPECT_FALSE(registrar.registerHotKey("shortcutID", KeyShortcut::doubleTap(KeyShortcut::option), checks.action()));
     EXPECT_FALSE(
         registrar.registerHotKey("shortcutID", KeyShortcut::combination(0x47, KeyShortcut::command), checks.action()));
-    EXPECT_THAT(log.lines(), Contains(HasSubstr("Cannot register the global shortcut Alt Alt")));
+    EXPECT_THAT(log.lines(),
+                ElementsAre("Cannot register the global shortcut Alt Alt: the desktop's portal takes no double taps",
+                            "Cannot register the global shortcut Ctrl+Key 71: the key has no name"));
 
     // Nothing was stored: the identifier is free and its first session is the only one.
     ASSERT_TRUE(registrar.registerHotKey("shortcutID", ctrlShiftP, checks.action()));
