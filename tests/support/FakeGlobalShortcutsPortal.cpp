@@ -56,7 +56,7 @@ public:
 public slots:
     Q_SCRIPTABLE void Close() {
         report({QStringLiteral("Close"), path_});
-        QDBusConnection::sessionBus().unregisterObject(path_);
+        // The bus forgets an exported object as it is destroyed.
         deleteLater();
     }
 
