@@ -28,8 +28,7 @@ settings.update(scheduleInterval=6, showStatusBarItem=True, showPreferencesWindo
 json.dump(settings, open(sys.argv[2], "w"))
 PY
 
-"$program" >>"$log" 2>&1 &
-pid=$!
+start_program
 wait_for 30 visible_window Calibration || fail "the preferences window did not open without a tray"
 grep -q "No system tray is available" "$log" || fail "the program did not notice the missing tray"
 echo "no-tray: passed"
