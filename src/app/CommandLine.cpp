@@ -13,6 +13,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
             line.action = Action::version;
             return line;
         }
+        if (argument == "--check-posture") {
+            line.action = Action::checkPosture;
+            return line;
+        }
+        if (argument == "--preferences") {
+            line.showPreferences = true;
+            continue;
+        }
         if (argument == "helper") {
             line.startedAtLogin = true;
             continue;
@@ -25,13 +33,18 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
 }
 
 std::string CommandLine::usage() {
-    return "Usage: spinewise [--help | --version]\n"
+    return "Usage: spinewise [--preferences | --check-posture | --help | --version]\n"
            "\n"
            "Watches your posture through the webcam and tells you when you slouch.\n"
            "Started while it runs, it opens the running program's preferences.\n"
            "\n"
-           "  -h, --help   show this help and exit\n"
-           "  --version    show the version and exit\n";
+           "  --preferences     open the preferences window, of the running program if\n"
+           "                    there is one\n"
+           "  --check-posture   ask the running program to check your posture now, and\n"
+           "                    exit; bind it to a key in your desktop's shortcut settings.\n"
+           "                    Exits with status 1 when Spinewise is not running\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the version and exit\n";
 }
 
 std::string CommandLine::versionLine(const InfoDictionary& info) {

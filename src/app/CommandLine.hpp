@@ -16,6 +16,9 @@ struct CommandLine {
         help,
         /// Print the name and version and end with status 0.
         version,
+        /// Ask the running program to check posture and end with status 0;
+        /// end with status 1, saying why, when no program answers.
+        checkPosture,
         /// Say what is wrong on the error stream and end with status 2.
         usageError,
     };
@@ -24,6 +27,9 @@ struct CommandLine {
     /// Started by the launcher at login ("helper"): a second start then ends
     /// quietly instead of opening the running program's preferences.
     bool startedAtLogin = false;
+    /// "--preferences": the preferences window opens, in the running program
+    /// or, when none runs, in this one as it starts.
+    bool showPreferences = false;
     /// The usage error, for usageError.
     std::string error;
 

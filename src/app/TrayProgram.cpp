@@ -1,5 +1,6 @@
 #include "app/TrayProgram.hpp"
 
+#include "app/HotKeyRegistrarChoice.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/InfoDictionary.hpp"
 #include "foundation/ResourceBundle.hpp"
@@ -10,7 +11,6 @@
 #include "platform/QtMainScreen.hpp"
 #include "platform/WarningAlert.hpp"
 #include "platform/wayland/LayerShellCover.hpp"
-#include "platform/x11/X11HotKeyRegistrar.hpp"
 #include "platform/x11/X11WindowBlending.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
@@ -43,13 +43,14 @@ private:
 
 }  // namespace
 
-TrayProgram::TrayProgram()
-    : mainQueue_(std::make_shared<QtMainQueue>()), program_(Program::launch({
-                                                       .mainQueue = mainQueue_,
-                                                       .mainScreen = std::make_shared<QtMainScreen>(),
-                                                       .alerts = std::make_shared<QtAlertPresenter>(),
-                                                   })),
-      screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(X11HotKeyRegistrar::make()),
+TrayProgram::TrayProgram(bool preferencesRequested)
+    : preferencesRequested_(preferencesRequested), mainQueue_(std::make_shared<QtMainQueue>()),
+      program_(Program::launch({
+          .mainQueue = mainQueue_,
+          .mainScreen = std::make_shared<QtMainScreen>(),
+          .alerts = std::make_shared<QtAlertPresenter>(),
+      })),
+      screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(makeHotKeyRegistrar(isWaylandSession())),
       windowBlending_(X11WindowBlending::make()), aboutWindowController_(InfoDictionary::main()) {
     if (runningTrayProgram) fatalError("A second tray program was created");
     runningTrayProgram = this;
@@ -87,6 +88,8 @@ AppDelegateEnvironment TrayProgram::delegateEnvironment() {
         .loadPresets = [] { Presets::shared(); },
         .preferencesFileExists =
             [this] { return program_.applicationDirectory().contains(PreferencesFile::kFileName); },
+        .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        .preferencesRequested = preferencesRequested_,
         .isCameraRunning = [] { return Camera::shared().isSessionRunning(); },
         .showHistoryWindow = [this] { showHistoryWindow(); },
         .showAbout = [] { AboutWindowController::shared().showWindow(); },
@@ -135,7 +138,9 @@ std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowC
         CalibrationEnvironment{program_.mainQueue(), program_.camera(), preferences, program_.presets(),
                                LoginItem::forProgram()},
         Detector()));
-    tabs.push_back(std::make_unique<NotificationsViewController>(preferences, program_.userDefaults()));
+    auto notifications = std::make_unique<NotificationsViewController>(preferences, program_.userDefaults());
+    notifications->shortcutRecordView().setDoubleTapsAccepted(hotKeyRegistrar_->acceptsDoubleTaps());
+    tabs.push_back(std::move(notifications));
     tabs.push_back(std::make_unique<MonitoringViewController>(preferences));
     // It opens on the main screen, whose height the eye level is measured on.
     return std::make_unique<PreferencesWindowController>(

@@ -29,7 +29,8 @@ class UIController;
 /// loop saves the settings.
 class TrayProgram {
 public:
-    TrayProgram();
+    /// With `preferencesRequested` the preferences window opens at start.
+    explicit TrayProgram(bool preferencesRequested = false);
     ~TrayProgram();
     TrayProgram(const TrayProgram&) = delete;
     TrayProgram& operator=(const TrayProgram&) = delete;
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<PreferencesWindowController> makePreferencesWindowController();
     void showHistoryWindow();
 
+    bool preferencesRequested_;
     std::shared_ptr<QtMainQueue> mainQueue_;
     Program& program_;
     TerminationRequests terminationRequests_;

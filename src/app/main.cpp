@@ -1,8 +1,9 @@
-// The tray program. The command line is read before anything else: --help and
-// --version need neither the display nor the settings. A second start for the
-// same user asks the running program to show its preferences and ends; started
-// by the launcher at login ("helper"), it ends at once, quietly. In a Wayland
-// session Qt runs through XWayland unless the user chose its platform.
+// The tray program. The command line is read before anything else: --help,
+// --version and --check-posture need neither the display nor the settings. A
+// second start for the same user asks the running program to show its
+// preferences and ends; started by the launcher at login ("helper"), it ends at
+// once, quietly. In a Wayland session Qt runs through XWayland unless the user
+// chose its platform.
 #include "app/CommandLine.hpp"
 #include "app/TrayProgram.hpp"
 #include "platform/ApplicationBusService.hpp"
@@ -34,7 +35,8 @@ std::optional<int> answerWithoutRunning(const spinewise::CommandLine& line) {
     case Action::usageError:
         std::fprintf(stderr, "spinewise: %s\nTry 'spinewise --help' for more information.\n", line.error.c_str());
         return 2;
-    case Action::run: return std::nullopt;
+    case Action::run:
+    case Action::checkPosture: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -44,6 +46,16 @@ std::optional<int> answerWithoutRunning(const spinewise::CommandLine& line) {
 int main(int argc, char** argv) {
     const auto line = spinewise::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto status = answerWithoutRunning(line)) return *status;
+
+    if (line.action == spinewise::CommandLine::Action::checkPosture) {
+        // Only the session bus: neither the display, the camera nor the settings.
+        QCoreApplication application(argc, argv);
+        if (const auto failure = spinewise::ApplicationBusService::askToCheckPosture()) {
+            std::fprintf(stderr, "spinewise: %s\n", failure->c_str());
+            return 1;
+        }
+        return 0;
+    }
 
     const auto instanceLock = spinewise::SingleInstanceLock::acquire();
     if (!instanceLock) {
@@ -63,7 +75,7 @@ int main(int argc, char** argv) {
     // One detection at a time on one core keeps the program light.
     cv::setNumThreads(1);
 
-    spinewise::TrayProgram program;
+    spinewise::TrayProgram program(line.showPreferences);
     program.start();
     const int status = QApplication::exec();
     // The settings were saved as the event loop ended. The camera's threads

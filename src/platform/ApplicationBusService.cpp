@@ -48,8 +48,7 @@ bool ApplicationBusService::askToShowPreferences(QDBusConnection bus) {
         logBusFailure("Spinewise already runs and the session bus cannot be reached", bus.lastError());
         return false;
     }
-    const auto reply = bus.call(
-        QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, QStringLiteral("ShowPreferences")));
+    const auto reply = call(bus, QStringLiteral("ShowPreferences"));
     if (reply.type() == QDBusMessage::ErrorMessage) {
         logLine("Spinewise already runs and did not answer on the session bus: " + reply.errorMessage().toStdString());
         return false;
@@ -57,11 +56,27 @@ bool ApplicationBusService::askToShowPreferences(QDBusConnection bus) {
     return true;
 }
 
+std::optional<std::string> ApplicationBusService::askToCheckPosture(QDBusConnection bus) {
+    if (!bus.isConnected()) return "the session bus cannot be reached: " + bus.lastError().message().toStdString();
+    const auto reply = call(bus, QStringLiteral("CheckPosture"));
+    if (reply.type() != QDBusMessage::ErrorMessage) return std::nullopt;
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
+        return "Spinewise is not running";
+    return "Spinewise did not answer on the session bus: " + reply.errorMessage().toStdString();
+}
+
+QDBusMessage ApplicationBusService::call(const QDBusConnection& bus, const QString& method) {
+    return bus.call(QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, method));
+}
+
 void ApplicationBusService::ShowPreferences() {
     logLine("Another start asked for the preferences window");
     actions_.showPreferences();
 }
 
-void ApplicationBusService::CheckPosture() { actions_.checkPosture(); }
+void ApplicationBusService::CheckPosture() {
+    logLine("Another program asked for a posture check");
+    actions_.checkPosture();
+}
 
 }  // namespace spinewise

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace spinewise {
 
@@ -12,7 +14,7 @@ namespace spinewise {
 /// "com.brightfold.spinewise" and answers, at "/com/brightfold/spinewise" on
 /// the interface "com.brightfold.spinewise.Application", ShowPreferences()
 /// and CheckPosture(). A later start of the program calls ShowPreferences()
-/// rather than running twice.
+/// rather than running twice; "spinewise --check-posture" calls CheckPosture().
 class ApplicationBusService final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.brightfold.spinewise.Application")
@@ -39,11 +41,19 @@ public:
     /// program answered.
     static bool askToShowPreferences(QDBusConnection bus = QDBusConnection::sessionBus());
 
+    /// Asks the program registered on `bus` to check posture and waits for
+    /// its answer; none when it answered, otherwise what the user is told:
+    /// that Spinewise is not running, or why the bus cannot be reached.
+    static std::optional<std::string> askToCheckPosture(QDBusConnection bus = QDBusConnection::sessionBus());
+
 public slots:
     Q_SCRIPTABLE void ShowPreferences();
     Q_SCRIPTABLE void CheckPosture();
 
 private:
+    /// Calls `method` of the running program and waits for the answer.
+    static QDBusMessage call(const QDBusConnection& bus, const QString& method);
+
     Actions actions_;
     QDBusConnection bus_;
     bool registered_ = false;

@@ -23,6 +23,9 @@ public:
     /// thread. False, and nothing stored, when the identifier is in use or the
     /// system refuses the combination.
     virtual bool registerHotKey(std::string identifier, KeyShortcut shortcut, std::function<void()> action) = 0;
+
+    /// Whether double taps of a modifier can be registered at all here.
+    virtual bool acceptsDoubleTaps() const = 0;
 };
 
 }  // namespace spinewise

@@ -25,10 +25,10 @@ SessionEnvironment SessionEnvironment::current() {
     };
 }
 
+bool SessionEnvironment::isWayland() const { return sessionType == "wayland" || isSet(waylandDisplay); }
+
 std::optional<std::string> chosenQtPlatform(const SessionEnvironment& environment) {
-    if (isSet(environment.qtPlatform)) return std::nullopt;
-    const bool isWayland = environment.sessionType == "wayland" || isSet(environment.waylandDisplay);
-    if (!isWayland) return std::nullopt;
+    if (isSet(environment.qtPlatform) || !environment.isWayland()) return std::nullopt;
     return "xcb";
 }
 

@@ -14,6 +14,8 @@ struct SessionEnvironment {
 
     /// The variables of this process.
     static SessionEnvironment current();
+    /// Whether they name a Wayland session (XDG_SESSION_TYPE=wayland or WAYLAND_DISPLAY set).
+    bool isWayland() const;
 };
 
 /// The Qt platform to set for `environment`: "xcb" (XWayland) in a Wayland

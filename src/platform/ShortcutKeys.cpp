@@ -8,6 +8,7 @@
 
 // X11's headers define short macros (None, KeyPress...): they come last.
 #include <X11/X.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace spinewise::ShortcutKeys {
@@ -89,14 +90,15 @@ struct Modifier {
     Qt::KeyboardModifier qtModifier;
     unsigned int x11Mask;
     const char* name;
+    const char* portalName;
 };
 
 // In the order Qt writes modifiers in a key sequence's text.
 constexpr std::array kModifiers{
-    Modifier{KeyShortcut::control, Qt::MetaModifier, Mod4Mask, "Meta"},
-    Modifier{KeyShortcut::command, Qt::ControlModifier, ControlMask, "Ctrl"},
-    Modifier{KeyShortcut::option, Qt::AltModifier, Mod1Mask, "Alt"},
-    Modifier{KeyShortcut::shift, Qt::ShiftModifier, ShiftMask, "Shift"},
+    Modifier{KeyShortcut::control, Qt::MetaModifier, Mod4Mask, "Meta", "LOGO"},
+    Modifier{KeyShortcut::command, Qt::ControlModifier, ControlMask, "Ctrl", "CTRL"},
+    Modifier{KeyShortcut::option, Qt::AltModifier, Mod1Mask, "Alt", "ALT"},
+    Modifier{KeyShortcut::shift, Qt::ShiftModifier, ShiftMask, "Shift", "SHIFT"},
 };
 
 const Key* keyWithCode(int virtualKeyCode) {
@@ -184,6 +186,19 @@ unsigned int x11ModifierMask(int modifierBits) {
     for (const Modifier& modifier : kModifiers)
         if (modifierBits & modifier.bit) mask |= modifier.x11Mask;
     return mask;
+}
+
+QString portalTrigger(const KeyShortcut& shortcut) {
+    const Key* key = keyWithCode(shortcut.keyCode);
+    if (shortcut.doubledModifiers || !key) return {};
+    // Keysym names need no display; letters are named by their capitals, as desktops show them.
+    QString keyName = QString::fromLatin1(XKeysymToString(key->x11KeySym));
+    if (keyName.size() == 1) keyName = keyName.toUpper();
+    QStringList parts;
+    for (const Modifier& modifier : kModifiers)
+        if (shortcut.modifiers & modifier.bit) parts << QString::fromLatin1(modifier.portalName);
+    parts << keyName;
+    return parts.join(QLatin1Char('+'));
 }
 
 }  // namespace spinewise::ShortcutKeys

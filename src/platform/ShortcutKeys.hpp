@@ -48,6 +48,11 @@ QKeySequence keySequence(const KeyShortcut& shortcut);
 /// tap of option, "Ctrl+Key 71" for a key not in the table, "" for none.
 QString displayText(const std::optional<KeyShortcut>& shortcut);
 
+/// The trigger a desktop's global shortcuts portal is offered: modifier names
+/// (LOGO, CTRL, ALT, SHIFT) and the key's keysym name joined by "+", such as
+/// "CTRL+SHIFT+P" or "ALT+F5". Empty for a double tap or a key not in the table.
+QString portalTrigger(const KeyShortcut& shortcut);
+
 /// The X11 keysym of a virtual key code, for the hot-key registrar.
 std::optional<unsigned long> x11KeySym(int virtualKeyCode);
 

@@ -17,7 +17,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     controller_ = environment_.makeController(*this);
     environment_.loadPresets();
 
-    if (!environment_.preferencesFileExists() || preferences.showPreferencesWindowOnStartUp()) {
+    if (!environment_.preferencesFileExists() || preferences.showPreferencesWindowOnStartUp() ||
+        environment_.preferencesRequested || !environment_.isSystemTrayAvailable()) {
         controller_->showPreferencesWindow();
     }
 }

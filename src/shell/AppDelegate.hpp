@@ -36,6 +36,11 @@ struct AppDelegateEnvironment {
     std::function<void()> loadPresets;
     /// Whether the settings file exists yet (it does not before the first save).
     std::function<bool()> preferencesFileExists;
+    /// Whether a system tray shows the status icon; without one the
+    /// preferences window is the way in, and it opens at start.
+    std::function<bool()> isSystemTrayAvailable;
+    /// The command line asked for the preferences window.
+    bool preferencesRequested = false;
     /// Whether the camera's capture session runs.
     std::function<bool()> isCameraRunning;
     std::function<void()> showHistoryWindow;
@@ -60,8 +65,8 @@ public:
     explicit AppDelegate(AppDelegateEnvironment environment);
 
     /// Loads the settings, registers the shortcut, creates the controller,
-    /// loads the presets and opens the preferences window on the first start
-    /// or when the user asked for it.
+    /// loads the presets and opens the preferences window on the first start,
+    /// when the user asked for it, or when no system tray shows the icon.
     void applicationDidFinishLaunching();
     /// Ends the "keyCombo" observation and saves the settings.
     void applicationWillTerminate();

@@ -18,6 +18,8 @@ namespace {
 
 /// The preferences window's height when it is placed.
 constexpr int kPreferencesWindowHeight = 610;
+constexpr const char* kWithoutSystemTrayNotice =
+    "No system tray shows Spinewise's icon: start Spinewise again to open this window.";
 
 }  // namespace
 
@@ -100,6 +102,7 @@ void UIController::showPreferencesWindow() {
     const auto x = static_cast<int>(std::lround((screen->width - width) * 0.5));
     const auto y = static_cast<int>(std::lround((screen->height - kPreferencesWindowHeight) * 0.5));
     window.setWindowFrame(QRect(x, y, width, kPreferencesWindowHeight));
+    window.setNotice(environment_.isSystemTrayAvailable() ? QString() : QString::fromUtf8(kWithoutSystemTrayNotice));
     window.setDelegate(self_);
     window.showWindow();
 }

@@ -4,6 +4,7 @@
 #include "windows/PreferencesViewController.hpp"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -12,12 +13,17 @@ namespace spinewise {
 
 PreferencesWindow::PreferencesWindow(PreferencesWindowController& controller, NotificationCenter& notifications)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), controller_(&controller), notifications_(notifications),
-      tabBar_(new QTabBar(this)), pages_(new QStackedWidget(this)) {
+      notice_(new QLabel(this)), tabBar_(new QTabBar(this)), pages_(new QStackedWidget(this)) {
+    notice_->setObjectName(QStringLiteral("noticeLabel"));
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setMargin(6);
+    notice_->hide();
     tabBar_->setExpanding(false);
     tabBar_->setDocumentMode(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(notice_);
     layout->addWidget(tabBar_, 0, Qt::AlignHCenter);
     layout->addWidget(pages_, 1);
 }
@@ -46,8 +52,14 @@ void PreferencesWindow::showPage(int index) {
     pages_->setCurrentIndex(index);
 }
 
+void PreferencesWindow::setNotice(const QString& notice) {
+    notice_->setText(notice);
+    notice_->setHidden(notice.isEmpty());
+}
+
 QSize PreferencesWindow::contentSizeForPage(QSize pageSize) const {
-    return {pageSize.width(), pageSize.height() + tabBar_->sizeHint().height()};
+    const int noticeHeight = notice_->isHidden() ? 0 : notice_->sizeHint().height();
+    return {pageSize.width(), pageSize.height() + noticeHeight + tabBar_->sizeHint().height()};
 }
 
 void PreferencesWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+class QLabel;
 class QStackedWidget;
 class QTabBar;
 
@@ -39,7 +40,12 @@ public:
 
     /// Shows the page of `index`; only the shown page counts for the window's minimum size.
     void showPage(int index);
-    /// The window's content size that shows a page of `pageSize` under the tab row.
+    /// Shows `notice` in a line above the tab row; empty hides the line.
+    void setNotice(const QString& notice);
+    const QLabel& noticeLabel() const { return *notice_; }
+
+    /// The window's content size that shows a page of `pageSize` under the
+    /// notice, if any, and the tab row.
     QSize contentSizeForPage(QSize pageSize) const;
 
     /// The name desktops show in their window lists (the X11 icon name).
@@ -52,6 +58,7 @@ protected:
 private:
     PreferencesWindowController* controller_;
     NotificationCenter& notifications_;
+    QLabel* notice_;
     QTabBar* tabBar_;
     QStackedWidget* pages_;
 };

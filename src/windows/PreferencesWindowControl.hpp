@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 #include <memory>
 
@@ -27,6 +28,8 @@ public:
     /// The window's frame in desktop coordinates (origin top left, Qt's).
     virtual QRect windowFrame() const = 0;
     virtual void setWindowFrame(const QRect& frame) = 0;
+    /// A line above the tabs that says why the window is shown; empty for none.
+    virtual void setNotice(const QString& notice) = 0;
     /// Tells the delegate first, then shows the window, floating, with its top
     /// edge at the top of the main screen, centred horizontally.
     virtual void showWindow() = 0;

@@ -40,6 +40,8 @@ void PreferencesWindowController::setWindowFrame(const QRect& frame) {
     window_->resize(frame.size() - decoration);
 }
 
+void PreferencesWindowController::setNotice(const QString& notice) { window_->setNotice(notice); }
+
 void PreferencesWindowController::showWindow() {
     if (const auto delegate = delegate_.lock()) delegate->preferencesWindowControllerWillShowWindow(*this);
     if (!window_->isVisible()) {

@@ -39,6 +39,7 @@ public:
     bool isWindowVisible() const override;
     QRect windowFrame() const override;
     void setWindowFrame(const QRect& frame) override;
+    void setNotice(const QString& notice) override;
     /// Tells the delegate, shows the window on the opening screen (its selected
     /// tab appears and sizes it), then puts its top edge at the top of that
     /// screen, centred horizontally. An open window is only brought to the

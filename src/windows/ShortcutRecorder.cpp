@@ -4,8 +4,10 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace spinewise {
 namespace {
@@ -16,7 +18,8 @@ constexpr int kShortcutModifiers = KeyShortcut::command | KeyShortcut::option | 
 }  // namespace
 
 ShortcutRecorder::ShortcutRecorder(QWidget* parent, const Clock& clock)
-    : QWidget(parent), clock_(clock), recordButton_(new QPushButton(this)), clearButton_(new QToolButton(this)) {
+    : QWidget(parent), clock_(clock), recordButton_(new QPushButton(this)), clearButton_(new QToolButton(this)),
+      doubleTapNote_(new QLabel(tr("Double taps of a modifier cannot be global shortcuts on this desktop."), this)) {
     setFocusPolicy(Qt::StrongFocus);
     recordButton_->setObjectName(QStringLiteral("recordButton"));
     recordButton_->setFocusPolicy(Qt::NoFocus);
@@ -25,11 +28,16 @@ ShortcutRecorder::ShortcutRecorder(QWidget* parent, const Clock& clock)
     clearButton_->setFocusPolicy(Qt::NoFocus);
     clearButton_->setText(QStringLiteral("\u00D7"));
     clearButton_->setToolTip(tr("Clear shortcut"));
-    auto* layout = new QHBoxLayout(this);
+    doubleTapNote_->setObjectName(QStringLiteral("doubleTapNote"));
+    doubleTapNote_->hide();
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(recordButton_, 1);
+    row->addWidget(clearButton_);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(recordButton_, 1);
-    layout->addWidget(clearButton_);
+    layout->addLayout(row);
+    layout->addWidget(doubleTapNote_);
     connect(recordButton_, &QPushButton::clicked, this, [this] { beginRecording(); });
     connect(clearButton_, &QToolButton::clicked, this, [this] { clear(); });
     refresh();
@@ -38,6 +46,11 @@ ShortcutRecorder::ShortcutRecorder(QWidget* parent, const Clock& clock)
 void ShortcutRecorder::setShortcut(std::optional<KeyShortcut> shortcut) {
     shortcut_ = shortcut;
     refresh();
+}
+
+void ShortcutRecorder::setDoubleTapsAccepted(bool accepted) {
+    doubleTapsAccepted_ = accepted;
+    doubleTapNote_->setHidden(accepted);
 }
 
 void ShortcutRecorder::beginRecording() {
@@ -80,7 +93,7 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const int modifiers = ShortcutKeys::modifierBitsFromQt(event->modifiers());
     if (const auto modifier = ShortcutKeys::modifierBitFromQtKey(event->key())) {
-        modifierKeyChanged(*event, *modifier, true);
+        if (doubleTapsAccepted_) modifierKeyChanged(*event, *modifier, true);
         return;
     }
     if (event->key() == Qt::Key_Escape && modifiers == 0) {
@@ -100,8 +113,8 @@ void ShortcutRecorder::keyReleaseEvent(QKeyEvent* event) {
     }
     event->accept();
     if (event->isAutoRepeat()) return;
-    if (const auto modifier = ShortcutKeys::modifierBitFromQtKey(event->key()))
-        modifierKeyChanged(*event, *modifier, false);
+    const auto modifier = ShortcutKeys::modifierBitFromQtKey(event->key());
+    if (modifier && doubleTapsAccepted_) modifierKeyChanged(*event, *modifier, false);
 }
 
 // Feeds the modifiers held now to the double-tap rule: the others as the event

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -31,7 +32,8 @@ public:
 /// combination typed: a key with Ctrl, Alt or Super held (a function key
 /// also alone) or a double tap of one modifier key, recognised by the rule the
 /// hot-key registrar fires by (DoubleTapDetector); Escape cancels. Its clear
-/// button clears the combination. Reports to its delegate.
+/// button clears the combination. Reports to its delegate. Where the desktop's
+/// registrar takes no double taps, it records none and says so in a line below.
 class ShortcutRecorder final : public QWidget {
 public:
     /// `clock` times double taps and must outlive the recorder.
@@ -43,6 +45,12 @@ public:
     const std::optional<KeyShortcut>& shortcut() const { return shortcut_; }
     /// Shows `shortcut`; the delegate is not told.
     void setShortcut(std::optional<KeyShortcut> shortcut);
+
+    /// Whether double taps are recorded (the registrar takes them); when not, a note says why.
+    void setDoubleTapsAccepted(bool accepted);
+    bool doubleTapsAccepted() const { return doubleTapsAccepted_; }
+    /// The note under the recorder; hidden while double taps are accepted.
+    const QLabel& doubleTapNote() const { return *doubleTapNote_; }
 
     bool isRecording() const { return recording_; }
     /// What a click on the recorder does.
@@ -69,9 +77,11 @@ private:
     ShortcutRecorderDelegate* delegate_ = nullptr;
     std::optional<KeyShortcut> shortcut_;
     bool recording_ = false;
+    bool doubleTapsAccepted_ = true;
     DoubleTapDetector doubleTaps_;
     QPushButton* recordButton_;
     QToolButton* clearButton_;
+    QLabel* doubleTapNote_;
 };
 
 }  // namespace spinewise

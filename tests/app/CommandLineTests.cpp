@@ -15,23 +15,30 @@ TEST(CommandLineTest, ReadsEachFormOfArguments) {
         std::vector<std::string> arguments;
         Action action;
         bool startedAtLogin;
+        bool showPreferences;
         std::string error;
     } cases[] = {
-        {{}, Action::run, false, ""},
-        {{"helper"}, Action::run, true, ""},
-        {{"--help"}, Action::help, false, ""},
-        {{"-h"}, Action::help, false, ""},
-        {{"--version"}, Action::version, false, ""},
-        {{"helper", "--version"}, Action::version, true, ""},
-        {{"--version", "--bogus"}, Action::version, false, ""},
-        {{"--bogus"}, Action::usageError, false, "unknown option: --bogus"},
-        {{"-x"}, Action::usageError, false, "unknown option: -x"},
-        {{"--helper"}, Action::usageError, false, "unknown option: --helper"},
-        {{"Helper"}, Action::usageError, false, "unexpected argument: Helper"},
-        {{"helper", "more"}, Action::usageError, true, "unexpected argument: more"},
-        {{"--bogus", "--help"}, Action::usageError, false, "unknown option: --bogus"},
+        {{}, Action::run, false, false, ""},
+        {{"helper"}, Action::run, true, false, ""},
+        {{"--preferences"}, Action::run, false, true, ""},
+        {{"--check-posture"}, Action::checkPosture, false, false, ""},
+        {{"--check-posture", "--bogus"}, Action::checkPosture, false, false, ""},
+        {{"--preferences", "--check-posture"}, Action::checkPosture, false, true, ""},
+        {{"--help", "--check-posture"}, Action::help, false, false, ""},
+        {{"--preferences", "--bogus"}, Action::usageError, false, true, "unknown option: --bogus"},
+        {{"--help"}, Action::help, false, false, ""},
+        {{"-h"}, Action::help, false, false, ""},
+        {{"--version"}, Action::version, false, false, ""},
+        {{"helper", "--version"}, Action::version, true, false, ""},
+        {{"--version", "--bogus"}, Action::version, false, false, ""},
+        {{"--bogus"}, Action::usageError, false, false, "unknown option: --bogus"},
+        {{"-x"}, Action::usageError, false, false, "unknown option: -x"},
+        {{"--helper"}, Action::usageError, false, false, "unknown option: --helper"},
+        {{"Helper"}, Action::usageError, false, false, "unexpected argument: Helper"},
+        {{"helper", "more"}, Action::usageError, true, false, "unexpected argument: more"},
+        {{"--bogus", "--help"}, Action::usageError, false, false, "unknown option: --bogus"},
     };
-    for (const auto& [arguments, action, startedAtLogin, error] : cases) {
+    for (const auto& [arguments, action, startedAtLogin, showPreferences, error] : cases) {
         std::string joined;
         for (const auto& argument : arguments) joined += argument + ' ';
         SCOPED_TRACE(joined);
@@ -40,6 +47,7 @@ TEST(CommandLineTest, ReadsEachFormOfArguments) {
 
         EXPECT_EQ(line.action, action);
         EXPECT_EQ(line.startedAtLogin, startedAtLogin);
+        EXPECT_EQ(line.showPreferences, showPreferences);
         EXPECT_EQ(line.error, error);
     }
 }

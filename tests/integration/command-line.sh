@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# --help, --version and a wrong option, with no display at all: each answers
-# and ends without creating the lock, the settings or any folder of its own.
+# --help, --version, a wrong option and --check-posture, with no display and
+# no session bus at all: each answers and ends without creating the lock, the
+# settings or any folder of its own.
 #
 #   command-line.sh <spinewise executable> <expected version>
 set -euo pipefail
@@ -14,7 +15,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG
        XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
 
 fail() { echo "command-line: $*" >&2; exit 1; }
 
@@ -28,7 +29,8 @@ run() {
 
 run --help
 [ "$status" = 0 ] || fail "--help ended with $status: $err"
-case "$out" in Usage:*--version*) ;; *) fail "--help printed: $out" ;; esac
+case "$out" in Usage:*--check-posture*"status 1 when Spinewise is not running"*--version*) ;;
+  *) fail "--help printed: $out" ;; esac
 [ -z "$err" ] || fail "--help wrote on stderr: $err"
 
 run --version
@@ -39,6 +41,11 @@ run --bogus
 [ "$status" = 2 ] || fail "an unknown option ended with $status"
 [ -z "$out" ] || fail "an unknown option printed on stdout: $out"
 case "$err" in *"unknown option: --bogus"*) ;; *) fail "an unknown option said: $err" ;; esac
+
+run --check-posture
+[ "$status" = 1 ] || fail "--check-posture without a session bus ended with $status"
+[ -z "$out" ] || fail "--check-posture printed on stdout: $out"
+case "$err" in "spinewise: the session bus cannot be reached"*) ;; *) fail "--check-posture said: $err" ;; esac
 
 left=$(find "$work" -mindepth 1 -not -path "$work/out" -not -path "$work/err" \
          -not -path "$HOME" -not -path "$XDG_RUNTIME_DIR")

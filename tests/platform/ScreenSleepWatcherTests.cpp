@@ -2,12 +2,12 @@
 
 #include "foundation/WorkspaceNotifications.hpp"
 #include "support/CommonTestSupport.hpp"
+#include "support/PrivateBus.hpp"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QTest>
 #include <QThread>
 
@@ -25,43 +25,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 constexpr int kPatienceMs = 5000;
-
-/// A private message bus of the test's own, with one connection for the
-/// watcher and one per sender of signals.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
-        if (!daemon_.waitForStarted(kPatienceMs) || !daemon_.waitForReadyRead(kPatienceMs)) {
-            throw std::runtime_error("dbus-daemon did not start");
-        }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        for (const auto& name : names_) QDBusConnection::disconnectFromBus(name);
-        daemon_.kill();
-        daemon_.waitForFinished(kPatienceMs);
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    /// A new connection that owns the well-known names `services`.
-    QDBusConnection connect(const QStringList& services = {}) {
-        const QString name = QStringLiteral("connection-%1").arg(names_.size());
-        names_.push_back(name);
-        QDBusConnection connection = QDBusConnection::connectToBus(address_, name);
-        if (!connection.isConnected()) throw std::runtime_error("cannot connect to the private bus");
-        for (const QString& service : services) {
-            if (!connection.registerService(service)) throw std::runtime_error("cannot own " + service.toStdString());
-        }
-        return connection;
-    }
-
-private:
-    QProcess daemon_;
-    QString address_;
-    std::vector<QString> names_;
-};
 
 /// A connection that announces one kind of signal.
 class SignalSender {

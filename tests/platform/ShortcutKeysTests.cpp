@@ -145,5 +145,27 @@ TEST(ShortcutKeys, DisplayTexts) {
     }
 }
 
+TEST(ShortcutKeys, PortalTriggersNameModifiersAndKeysymsAndIgnoreTheFunctionKeyBit) {
+    constexpr int functionKeyBit = 0x800000;
+    struct Case {
+        KeyShortcut shortcut;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{KeyShortcut::combination(0x23, KeyShortcut::command | KeyShortcut::shift), "CTRL+SHIFT+P"},
+             Case{KeyShortcut::combination(96, KeyShortcut::command | functionKeyBit), "CTRL+F5"},
+             Case{KeyShortcut::combination(0x23, KeyShortcut::control | KeyShortcut::option), "LOGO+ALT+P"},
+             Case{KeyShortcut::combination(0x21, KeyShortcut::option), "ALT+bracketleft"},
+             Case{KeyShortcut::combination(0x74, KeyShortcut::command), "CTRL+Prior"},
+             Case{KeyShortcut::combination(0x1D, KeyShortcut::command), "CTRL+0"},
+             Case{KeyShortcut::combination(0x24, 0), "Return"},
+             Case{KeyShortcut::doubleTap(KeyShortcut::option), ""},
+             Case{KeyShortcut::combination(0x47, KeyShortcut::command), ""},
+         }) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(portalTrigger(c.shortcut).toStdString(), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace spinewise

@@ -61,6 +61,8 @@ protected:
                 },
             .loadPresets = [this] { journal.emplace_back("loadPresets"); },
             .preferencesFileExists = [this] { return std::filesystem::exists(preferencesFile()); },
+            .isSystemTrayAvailable = [this] { return systemTrayAvailable; },
+            .preferencesRequested = preferencesRequested,
             .isCameraRunning = [this] { return cameraRunning; },
             .showHistoryWindow = [this] { journal.emplace_back("showHistoryWindow"); },
             .showAbout = [this] { journal.emplace_back("showAbout"); },
@@ -100,6 +102,8 @@ protected:
     std::vector<std::string> journal;
     std::vector<std::optional<KeyShortcut>> shortcuts;
     bool cameraRunning = false;
+    bool systemTrayAvailable = true;
+    bool preferencesRequested = false;
     std::optional<std::string> version = "0.1.0";
     std::optional<std::string> revision = "abc1234";
     bool mailProgramAvailable = true;
@@ -116,13 +120,23 @@ TEST_F(AppDelegateTest, FirstStartRunsTheStartUpInOrderAndOpensThePreferencesWin
     EXPECT_THAT(shortcuts, ElementsAre(std::nullopt));
 }
 
-TEST_F(AppDelegateTest, LaterStartOpensThePreferencesWindowOnlyWhenAskedTo) {
-    for (const bool showOnStartUp : {false, true}) {
-        SCOPED_TRACE(showOnStartUp);
-        saveEarlierSettings(showOnStartUp);
+TEST_F(AppDelegateTest, LaterStartOpensThePreferencesWindowOnlyWhenAskedToOrWithoutASystemTray) {
+    struct Case {
+        bool showOnStartUp;
+        bool trayAvailable;
+        bool requested;
+        bool opens;
+    };
+    for (const Case& c : {Case{false, true, false, false}, Case{true, true, false, true},
+                          Case{false, false, false, true}, Case{false, true, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "show on start-up " << c.showOnStartUp << ", tray " << c.trayAvailable
+                                          << ", requested " << c.requested);
+        saveEarlierSettings(c.showOnStartUp);
+        systemTrayAvailable = c.trayAvailable;
+        preferencesRequested = c.requested;
         AppDelegate delegate(environment());
         delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(journal.back(), showOnStartUp ? "showPreferencesWindow" : "loadPresets");
+        EXPECT_EQ(journal.back(), c.opens ? "showPreferencesWindow" : "loadPresets");
     }
 }
 

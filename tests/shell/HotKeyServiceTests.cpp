@@ -30,6 +30,8 @@ public:
         return true;
     }
 
+    bool acceptsDoubleTaps() const override { return true; }
+
     void press(const std::string& identifier) const { hotKeys.at(identifier).action(); }
 
     std::vector<std::string> calls;

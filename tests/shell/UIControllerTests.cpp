@@ -54,7 +54,7 @@ protected:
             .isFrontmost = [this] { return frontmost; },
             .isAlternateKeyHeld = [this] { return altHeld; },
             .isTerminating = [this] { return terminating; },
-            .isSystemTrayAvailable = [] { return true; },
+            .isSystemTrayAvailable = [this] { return systemTrayAvailable; },
             .windowBlending = blending,
             .makeScreenCover = makeScreenCover,
             .makeSound = sounds.maker(),
@@ -94,6 +94,7 @@ protected:
     bool frontmost = false;
     bool altHeld = false;
     bool terminating = false;
+    bool systemTrayAvailable = true;
     RecordingSounds sounds;
     SwitchedWindowBlending blending;
     StatusImages images{resources};
@@ -317,6 +318,23 @@ TEST_F(UIControllerTest, ThePreferencesWindowIsCentredAtHeight610AndPausesMonito
     EXPECT_TRUE(controller->isRunning());
     main.runPending();
     EXPECT_TRUE(camera.isSessionRunning());
+}
+
+TEST_F(UIControllerTest, WithoutASystemTrayThePreferencesWindowSaysWhyItIsTheWayIn) {
+    makeUI();
+    ui->showPreferencesWindow();
+    EXPECT_EQ(preferencesWindow->notice, "");
+    preferencesWindow->close();
+
+    systemTrayAvailable = false;
+    ui->showPreferencesWindow();
+    EXPECT_EQ(preferencesWindow->notice,
+              "No system tray shows Spinewise's icon: start Spinewise again to open this window.");
+    preferencesWindow->close();
+
+    systemTrayAvailable = true;
+    ui->showPreferencesWindow();
+    EXPECT_EQ(preferencesWindow->notice, "") << "a tray that has come since";
 }
 
 TEST_F(UIControllerTest, ClosingThePreferencesWindowAsTheProgramEndsStartsNeitherMonitoringNorTheCamera) {

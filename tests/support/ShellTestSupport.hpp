@@ -116,6 +116,7 @@ public:
     bool isWindowVisible() const override { return visible; }
     QRect windowFrame() const override { return frame; }
     void setWindowFrame(const QRect& newFrame) override { frame = newFrame; }
+    void setNotice(const QString& text) override { notice = text; }
     void showWindow() override {
         ++showCount;
         if (const auto delegate = delegate_.lock()) delegate->preferencesWindowControllerWillShowWindow(*this);
@@ -129,6 +130,7 @@ public:
 
     bool visible = false;
     QRect frame{10, 20, 700, 480};
+    QString notice;
     int showCount = 0;
 
 private:

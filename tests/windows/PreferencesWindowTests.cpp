@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QLabel>
 #include <QTabBar>
 
 #include <gmock/gmock.h>
@@ -135,6 +136,23 @@ TEST_F(PreferencesWindowTest, SwitchingTabsKeepsTheTopLeftCornerAndTakesTheNewTa
     EXPECT_EQ(controller->windowFrame(), QRect(QPoint(100, 50), QSize(668, 300 + tabRowHeight()) + decoration));
     EXPECT_EQ(window().windowTitle(), "Short");
     EXPECT_EQ(window().windowListTitle(), QString::fromUtf8("Preferences \u2014 Short"));
+}
+
+TEST_F(PreferencesWindowTest, ANoticeTakesALineAboveTheTabsAndLeavesTheTabItsSize) {
+    controller->setNotice("Why this window is here.");
+    controller->showWindow();
+
+    const QLabel& notice = window().noticeLabel();
+    ASSERT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.text(), "Why this window is here.");
+    EXPECT_LE(notice.geometry().bottom(), window().tabBar().geometry().top());
+    EXPECT_EQ(window().size(), QSize(668, 500 + notice.sizeHint().height() + tabRowHeight()));
+    EXPECT_EQ(window().currentTab()->height(), 500);
+
+    controller->setNotice({});
+    window().selectTab(1);
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_EQ(window().size(), QSize(668, 300 + tabRowHeight()));
 }
 
 TEST_F(PreferencesWindowTest, TabsLoadOnceAndAppearAndDisappearWithTheWindowAndTheTabSwitch) {

@@ -5,6 +5,7 @@
 #include "windows/ShortcutRecorder.hpp"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -127,6 +128,31 @@ TEST_F(ShortcutRecorderTest, ADoubleTapOfOneModifierWithinTheIntervalIsRecorded)
     EXPECT_EQ(recorder.shortcut(), KeyShortcut::doubleTap(KeyShortcut::option));
     EXPECT_EQ(recorder.text(), "Alt Alt");
     EXPECT_THAT(delegate.calls, ElementsAre("may begin", "may record", "changed", "ended"));
+}
+
+TEST_F(ShortcutRecorderTest, WhereTheDesktopTakesNoDoubleTapsNoneIsRecordedAndANoteSaysSo) {
+    const auto doubleTapAlt = [this] {
+        tapModifier(Qt::Key_Alt, Qt::AltModifier);
+        clock.set(clock.now() + 0.1);
+        tapModifier(Qt::Key_Alt, Qt::AltModifier);
+    };
+    EXPECT_TRUE(recorder.doubleTapNote().isHidden());
+
+    recorder.setDoubleTapsAccepted(false);
+    EXPECT_FALSE(recorder.doubleTapNote().isHidden());
+    EXPECT_EQ(recorder.doubleTapNote().text(), "Double taps of a modifier cannot be global shortcuts on this desktop.");
+    clickToRecord();
+    doubleTapAlt();
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_EQ(recorder.shortcut(), std::nullopt);
+    QTest::keyClick(&recorder, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(recorder.shortcut(), KeyShortcut::combination(kKeyP, KeyShortcut::option));
+
+    recorder.setDoubleTapsAccepted(true);
+    EXPECT_TRUE(recorder.doubleTapNote().isHidden());
+    clickToRecord();
+    doubleTapAlt();
+    EXPECT_EQ(recorder.shortcut(), KeyShortcut::doubleTap(KeyShortcut::option));
 }
 
 TEST_F(ShortcutRecorderTest, TapsThatAreNoDoubleTapRecordNothing) {

@@ -9,6 +9,7 @@ class UnavailableHotKeyRegistrar final : public HotKeyRegistrar {
 public:
     void unregisterHotKey(std::string_view) override {}
     bool registerHotKey(std::string, KeyShortcut, std::function<void()>) override { return false; }
+    bool acceptsDoubleTaps() const override { return false; }
 };
 
 }  // namespace spinewise

@@ -33,6 +33,8 @@ public:
 
     void unregisterHotKey(std::string_view identifier) override;
     bool registerHotKey(std::string identifier, KeyShortcut shortcut, std::function<void()> action) override;
+    /// With XInput 2.2 only.
+    bool acceptsDoubleTaps() const override { return xInputOpcode_.has_value(); }
 
 private:
     struct DisplayCloser {

@@ -2,6 +2,7 @@
 // pressed there with xdotool, and each test waits for the actions it expects.
 #include "platform/x11/X11ErrorTrap.hpp"
 #include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "support/ActionCounter.hpp"
 #include "support/CommonTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,10 @@
 namespace spinewise {
 namespace {
 
+using testing::ActionCounter;
+
 constexpr int kKeyO = 0x1F;
 constexpr int kKeyP = 0x23;
-constexpr int kWaitMilliseconds = 5000;
 
 const KeyShortcut ctrlAltP = KeyShortcut::combination(kKeyP, KeyShortcut::command | KeyShortcut::option);
 const KeyShortcut ctrlAltO = KeyShortcut::combination(kKeyO, KeyShortcut::command | KeyShortcut::option);
@@ -31,17 +33,6 @@ void press(const QString& keys) {
     const QStringList arguments = QStringList{"key"} + keys.split(' ');
     ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << "xdotool key " << keys.toStdString();
 }
-
-/// Counts the runs of the actions it hands out.
-struct ActionCounter {
-    int runs = 0;
-    std::function<void()> action() {
-        return [this] { ++runs; };
-    }
-    bool waitForRuns(int expected) {
-        return QTest::qWaitFor([&] { return runs >= expected; }, kWaitMilliseconds);
-    }
-};
 
 /// Another X client, which can hold a key combination before the registrar asks for it.
 class OtherClient {
