@@ -123,10 +123,14 @@ void PreviewViewController::setEyeLevelFromPointer(double fractionOfHeight) {
 }
 
 void PreviewViewController::togglePresets() {
-    if (!presetsPopover_) presetsPopover_ = new PresetsPopover(environment_.presets, environment_.preferences, this);
+    if (!presetsPopover_) {
+        presetsPopover_ = new PresetsPopover(environment_.presets, environment_.preferences, this);
+        // Also when it closes by itself (Esc, a click outside).
+        connect(presetsPopover_, &PresetsPopover::hidden, this,
+                [this] { presetsButton_->setText(tr(kShowPresetsTitle)); });
+    }
     if (presetsPopover_->isVisible()) {
         presetsPopover_->close();
-        presetsButton_->setText(tr(kShowPresetsTitle));
     } else {
         presetsPopover_->showAbove(*presetsButton_);
         presetsButton_->setText(tr(kHidePresetsTitle));
