@@ -65,8 +65,7 @@ void IntervalSlider::resizeEvent(QResizeEvent* event) {
 }
 
 bool IntervalSlider::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const auto found = std::ranges::find(tickNames_, watched);
         if (found != tickNames_.end()) {
             slider_->setValue(static_cast<int>(found - tickNames_.begin()));

@@ -59,8 +59,12 @@ int handleCentre(const QSlider& slider, int position) {
 }
 
 TEST_F(MonitoringViewControllerTest, EachTickIsNamedUnderItAClickOnTheNamePicksItAndTheChoiceIsSpelledOut) {
-    const char* meanings[] = {"Watches all the time", "Every minute",    "Every 2 minutes",
-                              "Every 3 minutes",      "Every 4 minutes", "Every 5 minutes",
+    const char* meanings[] = {"Watches all the time",
+                              "Every minute",
+                              "Every 2 minutes",
+                              "Every 3 minutes",
+                              "Every 4 minutes",
+                              "Every 5 minutes",
                               "Only when you ask, from the menu or the shortcut"};
     tab.resize(560, 360);
     tab.show();

@@ -117,7 +117,8 @@ TEST_F(NotificationsViewControllerTest, AFileThatCannotBePlayedIsRefusedWithItsR
         bool removedBeforeAccepting;
         const char* message;
     } cases[] = {
-        {soundFile("Song.ogg", "OggS, a vorbis stream"), false, "\u201CSong.ogg\u201D cannot be used: not a WAVE file."},
+        {soundFile("Song.ogg", "OggS, a vorbis stream"), false,
+         "\u201CSong.ogg\u201D cannot be used: not a WAVE file."},
         {soundFile("Many.wav", manyChannels), false,
          "\u201CMany.wav\u201D cannot be used: 24577 channels, not 1 to 8."},
         {huge, false, "\u201CHuge.wav\u201D cannot be used: larger than 8 MB."},

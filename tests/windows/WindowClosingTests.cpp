@@ -40,8 +40,7 @@ protected:
     static std::unique_ptr<PreferencesWindowController> makePreferences(testing::SettingsHome& settings) {
         std::vector<std::unique_ptr<PreferencesViewController>> tabs;
         tabs.push_back(std::make_unique<PreferencesViewController>(QStringLiteral("General")));
-        return std::make_unique<PreferencesWindowController>(std::move(tabs), settings.screen,
-                                                             settings.notifications);
+        return std::make_unique<PreferencesWindowController>(std::move(tabs), settings.screen, settings.notifications);
     }
 
     void openPopover() {
@@ -100,9 +99,8 @@ TEST_F(WindowClosingTest, EscClosesEachWindowAndThePopup) {
 
 TEST_F(WindowClosingTest, EscOnThePreferencesWindowIsACloseThatIsAnnounced) {
     int didClose = 0;
-    const auto observation =
-        settings.notifications.addObserver(std::string(PreferencesWindow::Notifications::windowDidClose),
-                                           [&] { ++didClose; });
+    const auto observation = settings.notifications.addObserver(
+        std::string(PreferencesWindow::Notifications::windowDidClose), [&] { ++didClose; });
     preferencesWindow->showWindow();
     preferencesWindow->window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&preferencesWindow->window()));

@@ -9,9 +9,9 @@
 namespace spinewise {
 
 PresetsPopover::PresetsPopover(Presets& store, Preferences& preferences, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), controller_(store, preferences), list_(new QListWidget(this)),
-      saveButton_(new QPushButton(tr("Save"), this)), applyButton_(new QPushButton(tr("Apply"), this)),
-      deleteButton_(new QPushButton(tr("Delete"), this)) {
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), controller_(store, preferences),
+      list_(new QListWidget(this)), saveButton_(new QPushButton(tr("Save"), this)),
+      applyButton_(new QPushButton(tr("Apply"), this)), deleteButton_(new QPushButton(tr("Delete"), this)) {
     setFrameShape(QFrame::StyledPanel);
     // A click outside only closes it: the presets button must not open it again at once.
     setAttribute(Qt::WA_NoMouseReplay);

@@ -21,10 +21,10 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
-#include <cmath>
-#include <functional>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace spinewise::testing {
 namespace {
@@ -267,8 +267,8 @@ TEST_F(CalibrationTabTest, ThePlacementButtonPutsTheLineJustBelowTheLowerEyeWith
         {60, 60, 150.0 / 300 - margin},
         {100, 80, 200.0 / 300 - margin},  // the lower eye counts
         {80, 100, 200.0 / 300 - margin},
-        {10, 10, lowest},                 // below the band: just inside it
-        {119, 119, highest},              // above it
+        {10, 10, lowest},     // below the band: just inside it
+        {119, 119, highest},  // above it
     };
     appear();
     for (const auto& [leftEye, rightEye, level] : cases) {
@@ -356,8 +356,7 @@ TEST_F(CalibrationTabTest, ACameraThatCannotBeOpenedIsSaidSoUntilAnotherIsChosen
         fail();
         main.advance(PreviewViewController::kTextRefreshInterval);
 
-        EXPECT_EQ(tab->previewView().cameraMessage().toStdString(),
-                  PreviewViewController::kCannotOpenCameraMessage);
+        EXPECT_EQ(tab->previewView().cameraMessage().toStdString(), PreviewViewController::kCannotOpenCameraMessage);
         EXPECT_TRUE(showsAMessageInsteadOfThePicture(rendered()));
 
         emit tab->cameraChooser().activated(other);
