@@ -194,16 +194,18 @@ void PreviewViewController::refreshCameraState() {
     // Cameras plugged in or out since the list was read (an empty list disables the chooser).
     if (cameraChooser_->count() != static_cast<int>(camera.videoDevices().size())) camerasChanged();
 
-    const char* message = nullptr;
-    if (!camera.videoInputDevice())
-        message = camera.videoDevices().empty() ? kNoCameraMessage : kCannotOpenCameraMessage;
-    else if (capturing_ && !camera.isSessionRunning())  // stopped by itself: the device failed
-        message = kCannotOpenCameraMessage;
-    previewView_->setCameraMessage(message ? tr(message) : QString());
-    if (!message) return;
+    const auto unavailable = camera.unavailability();
+    previewView_->setCameraMessage(unavailable ? cameraMessage(*unavailable) : QString());
+    if (!unavailable) return;
     previewView_->setPicture({});
     previewView_->setDetectedFace(std::nullopt);
     placeLineButton_->setEnabled(false);
+}
+
+QString PreviewViewController::cameraMessage(const std::string& unavailability) {
+    if (unavailability == Camera::kNoCameraFound) return tr(kNoCameraMessage);
+    if (unavailability == Camera::kNoCameraChosen) return tr(kNoCameraChosenMessage);
+    return QString::fromStdString(unavailability) + QLatin1Char(' ') + tr(kCameraFaultAdvice);
 }
 
 void PreviewViewController::cameraChosen() {

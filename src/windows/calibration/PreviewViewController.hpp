@@ -58,9 +58,9 @@ public:
 
     static constexpr const char* kInstruction = "Sit upright, then drag the yellow line to the height of your eyes.";
     static constexpr const char* kNoCameraMessage = "No camera found. Connect a camera or choose another.";
-    static constexpr const char* kCannotOpenCameraMessage =
-        "The camera cannot be opened. It may be in use by another program: close that program or choose another "
-        "camera.";
+    static constexpr const char* kNoCameraChosenMessage = "No camera is chosen. Choose one below.";
+    /// Follows the camera's own words when the chosen camera cannot be opened or stopped working.
+    static constexpr const char* kCameraFaultAdvice = "Choose another camera, or close the program that uses it.";
 
     /// `detector` finds the faces in the tab's frames, on the camera's frame queue.
     PreviewViewController(CalibrationEnvironment environment, Detector detector, QWidget* parent = nullptr);
@@ -107,6 +107,8 @@ private:
     /// Shows in the preview why the camera gives no picture, if it does not;
     /// keeps the camera chooser's list in step with the connected cameras.
     void refreshCameraState();
+    /// What the preview says for the camera's unavailability().
+    static QString cameraMessage(const std::string& unavailability);
     void cameraChosen();
     /// A camera plugged in while none is open is taken at once, as at start-up.
     void camerasChanged();

@@ -333,7 +333,7 @@ TEST_F(CalibrationTabTest, WithoutACameraThePreviewSaysSoAndTakesOnePluggedInThe
     EXPECT_EQ(yellowPixelsInRow(rendered(), 150), 400) << "the picture and the line are back";
 }
 
-TEST_F(CalibrationTabTest, ACameraThatCannotBeOpenedIsSaidSoUntilAnotherIsChosen) {
+TEST_F(CalibrationTabTest, ACameraThatCannotBeOpenedIsSaidSoInItsOwnWordsUntilAnotherIsChosen) {
     const auto busy = CaptureError::make(CaptureErrorCode::deviceBusy, "The camera is busy.");
     const struct {
         const char* name;
@@ -356,7 +356,8 @@ TEST_F(CalibrationTabTest, ACameraThatCannotBeOpenedIsSaidSoUntilAnotherIsChosen
         fail();
         main.advance(PreviewViewController::kTextRefreshInterval);
 
-        EXPECT_EQ(tab->previewView().cameraMessage().toStdString(), PreviewViewController::kCannotOpenCameraMessage);
+        EXPECT_EQ(tab->previewView().cameraMessage(),
+                  "The camera is busy. Choose another camera, or close the program that uses it.");
         EXPECT_TRUE(showsAMessageInsteadOfThePicture(rendered()));
 
         emit tab->cameraChooser().activated(other);
