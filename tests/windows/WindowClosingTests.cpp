@@ -10,6 +10,7 @@
 #include "windows/PreferencesWindowController.hpp"
 #include "windows/calibration/PresetsPopover.hpp"
 
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -40,7 +41,8 @@ protected:
     static std::unique_ptr<PreferencesWindowController> makePreferences(testing::SettingsHome& settings) {
         std::vector<std::unique_ptr<PreferencesViewController>> tabs;
         tabs.push_back(std::make_unique<PreferencesViewController>(QStringLiteral("General")));
-        return std::make_unique<PreferencesWindowController>(std::move(tabs), settings.screen, settings.notifications);
+        return std::make_unique<PreferencesWindowController>(
+            std::move(tabs), [] { return QGuiApplication::primaryScreen(); }, settings.notifications);
     }
 
     void openPopover() {
