@@ -14,6 +14,7 @@
 #include "platform/x11/X11WindowBlending.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
+#include "shell/SoundPreview.hpp"
 #include "shell/UIController.hpp"
 #include "windows/HistoryWindowController.hpp"
 #include "windows/MonitoringViewController.hpp"
@@ -138,7 +139,10 @@ std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowC
         CalibrationEnvironment{program_.mainQueue(), program_.camera(), preferences, program_.presets(),
                                LoginItem::forProgram()},
         Detector()));
-    auto notifications = std::make_unique<NotificationsViewController>(preferences, program_.userDefaults());
+    auto soundPreview =
+        std::make_shared<SoundPreview>(AlertSoundSource(preferences, ResourceBundle::main(), qtSoundFromContents));
+    auto notifications = std::make_unique<NotificationsViewController>(preferences, program_.userDefaults(),
+                                                                       [soundPreview] { soundPreview->play(); });
     notifications->shortcutRecordView().setDoubleTapsAccepted(hotKeyRegistrar_->acceptsDoubleTaps());
     tabs.push_back(std::move(notifications));
     tabs.push_back(std::make_unique<MonitoringViewController>(preferences));

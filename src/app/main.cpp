@@ -6,9 +6,11 @@
 // chose its platform.
 #include "app/CommandLine.hpp"
 #include "app/TrayProgram.hpp"
+#include "foundation/ResourceBundle.hpp"
 #include "platform/ApplicationBusService.hpp"
 #include "platform/QtPlatformChoice.hpp"
 #include "platform/posix/SingleInstanceLock.hpp"
+#include "windows/ProgramIcon.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Spinewise");
     QApplication::setOrganizationDomain("brightfold.com");
     QApplication::setDesktopFileName("com.brightfold.spinewise");
+    // Every window shows it, dialogs included.
+    QApplication::setWindowIcon(spinewise::programIcon(spinewise::ResourceBundle::main()));
     QApplication::setQuitOnLastWindowClosed(false);
     // One detection at a time on one core keeps the program light.
     cv::setNumThreads(1);

@@ -1,6 +1,8 @@
 #include "foundation/WaveFileCheck.hpp"
 
 #include <cstdint>
+#include <fstream>
+#include <system_error>
 
 namespace spinewise {
 namespace {
@@ -12,6 +14,8 @@ constexpr std::size_t kChunkHeaderSize = 8;
 constexpr std::size_t kFormatSize = 16;
 constexpr std::size_t kExtensibleFormatSize = 40;
 constexpr std::size_t kSubformatOffset = 24;
+constexpr const char* kTooLarge = "larger than 8 MB";
+static_assert(kMaxWaveFileBytes == 8 * 1024 * 1024, "kTooLarge names the cap");
 
 std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
     std::uint32_t value = 0;
@@ -44,7 +48,7 @@ std::optional<std::string> formatProblem(std::string_view format) {
 }  // namespace
 
 std::optional<std::string> waveFileProblem(std::string_view bytes) {
-    if (bytes.size() > kMaxWaveFileBytes) return "larger than " + std::to_string(kMaxWaveFileBytes) + " bytes";
+    if (bytes.size() > kMaxWaveFileBytes) return kTooLarge;
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return "not a WAVE file";
     bool formatSeen = false;
     for (std::size_t at = 12; bytes.size() - at >= kChunkHeaderSize;) {
@@ -69,6 +73,20 @@ std::optional<std::string> waveFileProblem(std::string_view bytes) {
         if (at > bytes.size()) break;
     }
     return "no \"data\" chunk";
+}
+
+WaveFileRead readWaveFile(const std::filesystem::path& location) {
+    const WaveFileRead unreadable{{}, "it cannot be read"};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(location, error)) return unreadable;
+    const auto size = std::filesystem::file_size(location, error);
+    if (error) return unreadable;
+    if (size > kMaxWaveFileBytes) return {{}, kTooLarge};
+    std::ifstream file(location, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return unreadable;
+    if (auto problem = waveFileProblem(bytes)) return {{}, std::move(problem)};
+    return {std::move(bytes), std::nullopt};
 }
 
 }  // namespace spinewise

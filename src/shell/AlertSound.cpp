@@ -10,29 +10,11 @@
 #include <QMediaDevices>
 #include <QWaveDecoder>
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
 
 namespace spinewise {
-namespace {
-
-/// The whole file, or nothing when it is not a regular file that can be read.
-std::optional<QByteArray> contentsOf(const std::filesystem::path& location) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(location, error)) return std::nullopt;
-    std::ifstream file(location, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size < 0) return std::nullopt;
-    QByteArray contents(static_cast<qsizetype>(size), '\0');
-    file.seekg(0);
-    if (!file.read(contents.data(), static_cast<std::streamsize>(size))) return std::nullopt;
-    return contents;
-}
-
-}  // namespace
-
 std::optional<WaveAudio> decodeWave(const QByteArray& contents) {
     if (waveFileProblem({contents.constData(), static_cast<std::size_t>(contents.size())})) return std::nullopt;
     QByteArray data = contents;
@@ -106,8 +88,9 @@ std::unique_ptr<AlertSound> AlertSoundSource::defaultSound() {
 }
 
 std::unique_ptr<AlertSound> AlertSoundSource::soundFromFile(const std::filesystem::path& location) {
-    const auto contents = contentsOf(location);
-    auto sound = contents ? makeSound_(*contents) : nullptr;
+    // Checked before it is read whole: a picked file may be anything.
+    const auto read = readWaveFile(location);
+    auto sound = read.problem ? nullptr : makeSound_(QByteArray::fromStdString(read.bytes));
     if (!sound) logLine("Could not create sound from: " + location.string());
     return sound;
 }

@@ -1,6 +1,7 @@
 #include "windows/AboutWindowController.hpp"
 
 #include "foundation/InfoDictionary.hpp"
+#include "windows/EscapeCloses.hpp"
 #include "windows/HyperTextField.hpp"
 
 #include <QGuiApplication>
@@ -65,6 +66,7 @@ void AboutWindowController::windowDidLoad() {
 
     window_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     window_->setWindowTitle(QStringLiteral("About ") + appName_);
+    closeOnEscape(*window_);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(32, 24, 32, 24);
     QLabel* name = centredLabel(appName_, window_.get());

@@ -16,7 +16,7 @@ class InfoDictionary;
 /// revision>)" and the copyright line from the information dictionary, and a
 /// link to the program's web page. The texts are read once, when the window
 /// is first built; without all three dictionary values they keep their
-/// defaults. Main thread only.
+/// defaults. Esc closes the window. Main thread only.
 class AboutWindowController {
 public:
     static constexpr const char* kShortVersionKey = "CFBundleShortVersionString";

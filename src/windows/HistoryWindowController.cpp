@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.hpp"
 #include "settings/Preferences.hpp"
+#include "windows/EscapeCloses.hpp"
 #include "windows/HistoryTableModel.hpp"
 
 #include <QAction>
@@ -48,6 +49,7 @@ void HistoryWindowController::windowDidLoad() {
     window_ = std::make_unique<QMainWindow>();
     window_->setWindowTitle(QStringLiteral("History"));
     window_->resize(420, 480);
+    closeOnEscape(*window_);
 
     rows_ = new HistoryTableModel(preferences_, locale_, window_.get());
 

@@ -20,7 +20,8 @@ class Preferences;
 /// the user's locale and "Good", "Poor" or "Unknown", newest first until the
 /// user sorts otherwise, and a toolbar button that clears the history. Built
 /// when first shown; from then on it follows the history (the
-/// "historyDidChange" notification), also while closed. Main thread only.
+/// "historyDidChange" notification), also while closed. Esc closes it. Main
+/// thread only.
 class HistoryWindowController {
 public:
     /// `preferences` and `notifications`, the centre its history changes are

@@ -6,14 +6,14 @@
 class QCheckBox;
 class QLabel;
 class QDoubleSpinBox;
-class QSlider;
 
 namespace spinewise {
 
+class IntervalSlider;
 class Preferences;
 
 /// The "Monitoring" tab: the mode and interval (a slider from Live through 1
-/// to 5 minutes to Manual), how long each posture must last before it counts,
+/// to 5 minutes to Manual, with what the choice means), how long each posture must last before it counts,
 /// and whether the tray icon shows, with how to reach this window without
 /// it. Its controls follow the settings and write them.
 class MonitoringViewController final : public PreferencesViewController {
@@ -25,7 +25,7 @@ private:
                                   void (Preferences::*write)(double), std::string_view keyPath);
 
     Preferences& preferences_;
-    QSlider* intervalSlider_;
+    IntervalSlider* intervalSlider_;
     QCheckBox* showStatusItemCheckBox_;
     /// Shown while the tray icon is off.
     QLabel* withoutStatusItemHint_;

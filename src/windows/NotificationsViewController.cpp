@@ -1,6 +1,7 @@
 #include "windows/NotificationsViewController.hpp"
 
 #include "foundation/Log.hpp"
+#include "foundation/WaveFileCheck.hpp"
 #include "settings/DefaultSound.hpp"
 #include "settings/Preferences.hpp"
 #include "windows/ShortcutRecorder.hpp"
@@ -8,10 +9,12 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -28,9 +31,14 @@ constexpr int kTransparencySteps = 100;
 
 QColor qColor(const Color& color) { return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue)); }
 
+constexpr QSize kSwatchSize(48, 18);
+
+/// The colour as a filled rectangle, outlined so that a colour like the button's still shows.
 QPixmap swatch(const QColor& color) {
-    QPixmap pixmap(40, 14);
-    pixmap.fill(color);
+    QPixmap pixmap(kSwatchSize);
+    pixmap.fill(QColor(Qt::darkGray));
+    QPainter painter(&pixmap);
+    painter.fillRect(pixmap.rect().adjusted(1, 1, -1, -1), color);
     return pixmap;
 }
 
@@ -49,29 +57,41 @@ void writeUserDefaults(const Write& write) {
 }  // namespace
 
 NotificationsViewController::NotificationsViewController(Preferences& preferences, UserDefaults userDefaults,
-                                                         QWidget* parent)
+                                                         std::function<void()> playSound, QWidget* parent)
     : PreferencesViewController(QStringLiteral("Notifications"), parent), preferences_(preferences),
-      userDefaults_(std::move(userDefaults)), colorButton_(new QPushButton(this)),
+      userDefaults_(std::move(userDefaults)), playSound_(std::move(playSound)), colorButton_(new QPushButton(this)),
       transparencySlider_(new QSlider(Qt::Horizontal, this)),
-      playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)), soundFileLabel_(new QLabel(this)),
+      playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)), soundRow_(new QWidget(this)),
+      soundFileLabel_(new QLabel(soundRow_)), soundProblemLabel_(new QLabel(this)),
       shortcutRecorder_(new ShortcutRecorder(this)), bindings_(preferences) {
     colorButton_->setObjectName(QStringLiteral("colorButton"));
+    colorButton_->setIconSize(kSwatchSize);
     transparencySlider_->setObjectName(QStringLiteral("transparencySlider"));
     transparencySlider_->setRange(0, kTransparencySteps);
     playSoundCheckBox_->setObjectName(QStringLiteral("playSoundCheckBox"));
+    soundRow_->setObjectName(QStringLiteral("soundRow"));
     soundFileLabel_->setObjectName(QStringLiteral("soundFileLabel"));
-    auto* browseButton = new QPushButton(QStringLiteral("Browse\u2026"), this);
-    auto* resetButton = new QPushButton(QStringLiteral("Reset"), this);
-    auto* soundRow = new QHBoxLayout;
+    soundProblemLabel_->setObjectName(QStringLiteral("soundProblemLabel"));
+    soundProblemLabel_->setWordWrap(true);
+    soundProblemLabel_->hide();
+    auto* browseButton = new QPushButton(QStringLiteral("Browse\u2026"), soundRow_);
+    browseButton->setObjectName(QStringLiteral("browseSoundButton"));
+    auto* playButton = new QPushButton(QStringLiteral("Play"), soundRow_);
+    playButton->setObjectName(QStringLiteral("playSoundButton"));
+    auto* resetButton = new QPushButton(QStringLiteral("Reset"), soundRow_);
+    auto* soundRow = new QHBoxLayout(soundRow_);
+    soundRow->setContentsMargins(0, 0, 0, 0);
     soundRow->addWidget(soundFileLabel_, 1);
     soundRow->addWidget(browseButton);
+    soundRow->addWidget(playButton);
     soundRow->addWidget(resetButton);
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Overlay colour:"), colorButton_);
     form->addRow(QStringLiteral("Transparency:"), transparencySlider_);
     form->addRow(QString(), playSoundCheckBox_);
-    form->addRow(QStringLiteral("Sound:"), soundRow);
+    form->addRow(QStringLiteral("Sound:"), soundRow_);
+    form->addRow(QString(), soundProblemLabel_);
     form->addRow(QStringLiteral("Check posture shortcut:"), shortcutRecorder_);
 
     connect(colorButton_, &QPushButton::clicked, this, [this] { chooseNotificationColor(); });
@@ -80,6 +100,7 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     connect(playSoundCheckBox_, &QCheckBox::toggled, this,
             [this](bool on) { preferences_.setPlayNotificationSound(on); });
     connect(browseButton, &QPushButton::clicked, this, [this] { browseNotificationSound(); });
+    connect(playButton, &QPushButton::clicked, this, [this] { playSound_(); });
     connect(resetButton, &QPushButton::clicked, this, [this] { resetNotificationSound(); });
     shortcutRecorder_->setDelegate(this);
 
@@ -92,10 +113,9 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     bindings_.follow(PreferenceKey::playNotificationSound, [this] {
         const QSignalBlocker quiet(playSoundCheckBox_);
         playSoundCheckBox_->setChecked(preferences_.playNotificationSound());
+        soundRow_->setEnabled(preferences_.playNotificationSound());
     });
-    bindings_.follow(PreferenceKey::notificationSoundFilename, [this] {
-        soundFileLabel_->setText(QString::fromStdString(preferences_.notificationSoundFilename()));
-    });
+    bindings_.follow(PreferenceKey::notificationSoundFilename, [this] { refreshSoundName(); });
 }
 
 void NotificationsViewController::viewDidAppear() {
@@ -109,6 +129,7 @@ QFileDialog& NotificationsViewController::browseNotificationSound() {
         soundDialog_ = new QFileDialog(this, QStringLiteral("Choose an Alert Sound"));
         soundDialog_->setAttribute(Qt::WA_DeleteOnClose);
         soundDialog_->setFileMode(QFileDialog::ExistingFile);
+        soundDialog_->setNameFilter(QString::fromLatin1(kSoundFileFilter));
         connect(soundDialog_, &QFileDialog::accepted, this,
                 [this] { soundFileChosen(soundDialog_->selectedUrls().value(0)); });
     }
@@ -119,16 +140,38 @@ QFileDialog& NotificationsViewController::browseNotificationSound() {
 
 void NotificationsViewController::soundFileChosen(const QUrl& location) {
     if (location.isEmpty()) return;
+    const auto read = readWaveFile(QFile::encodeName(location.toLocalFile()).toStdString());
+    if (read.problem) {
+        showSoundProblem(QStringLiteral("\u201C%1\u201D cannot be used: %2.")
+                             .arg(location.fileName(), QString::fromStdString(*read.problem)));
+        return;
+    }
+    showSoundProblem({});
     if (const auto bookmark = makeSoundBookmark(location))
         writeUserDefaults([&] { userDefaults_.setData(kNotificationSoundBookmarkKey, *bookmark); });
     else
         logLine("Could not create bookmark data");
     preferences_.setNotificationSoundFilename(location.fileName().toStdString());
+    // Also when the name stays: the bookmark alone may have changed.
+    refreshSoundName();
 }
 
 void NotificationsViewController::resetNotificationSound() {
     preferences_.setNotificationSoundFilename(defaultSoundFilename());
     writeUserDefaults([&] { userDefaults_.removeValue(kNotificationSoundBookmarkKey); });
+    showSoundProblem({});
+    refreshSoundName();
+}
+
+void NotificationsViewController::refreshSoundName() {
+    const std::string& name = preferences_.notificationSoundFilename();
+    const bool builtIn = name == defaultSoundFilename() && !preferences_.notificationSoundBookmark();
+    soundFileLabel_->setText(builtIn ? QString::fromLatin1(kDefaultSoundTitle) : QString::fromStdString(name));
+}
+
+void NotificationsViewController::showSoundProblem(const QString& problem) {
+    soundProblemLabel_->setText(problem);
+    soundProblemLabel_->setHidden(problem.isEmpty());
 }
 
 QColorDialog& NotificationsViewController::chooseNotificationColor() {

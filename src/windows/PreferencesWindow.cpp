@@ -1,6 +1,7 @@
 #include "windows/PreferencesWindow.hpp"
 
 #include "foundation/NotificationCenter.hpp"
+#include "windows/EscapeCloses.hpp"
 #include "windows/PreferencesViewController.hpp"
 
 #include <QCloseEvent>
@@ -26,6 +27,7 @@ PreferencesWindow::PreferencesWindow(PreferencesWindowController& controller, No
     layout->addWidget(notice_);
     layout->addWidget(tabBar_, 0, Qt::AlignHCenter);
     layout->addWidget(pages_, 1);
+    closeOnEscape(*this);
 }
 
 void PreferencesWindow::addTab(PreferencesViewController* tab) {

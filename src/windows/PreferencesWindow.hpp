@@ -16,7 +16,7 @@ class PreferencesViewController;
 class PreferencesWindowController;
 
 /// The preferences window: a row of tabs over the selected tab's page. It
-/// stays above normal windows. Closing it posts Notifications::windowDidClose
+/// stays above normal windows; Esc closes it. Closing it posts Notifications::windowDidClose
 /// on its notification centre, once the window is hidden.
 class PreferencesWindow final : public QWidget {
 public:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 
 namespace spinewise::testing {
 namespace {
@@ -124,8 +125,39 @@ INSTANTIATE_TEST_SUITE_P(
         Unplayable{"NoSamples", wave({chunk("fmt ", Format{}.body()), chunk("data", "")}), "no samples"},
         Unplayable{"NoDataChunk", wave({chunk("fmt ", Format{}.body())}), "no \"data\" chunk"},
         Unplayable{"Oversized", wave({chunk("fmt ", Format{}.body()), chunk("data", samples(kMaxWaveFileBytes))}),
-                   "larger than 8388608 bytes"}),
+                   "larger than 8 MB"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ReadWaveFile, GivesTheBytesOfAPlayableFileAndElseTheReason) {
+    TemporaryDirectory folder;
+    const auto file = [&](const char* name, const std::string& bytes) {
+        const auto path = folder.path() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const auto playable = wave({chunk("fmt ", Format{}.body()), chunk("data", samples(4))});
+    // Sparse, so only a read would cost the 9 MB: the size is refused before that.
+    const auto huge = file("Huge.wav", playable);
+    std::filesystem::resize_file(huge, 9 * 1024 * 1024);
+    std::filesystem::create_directory(folder.path() / "Folder.wav");
+
+    const struct {
+        std::filesystem::path path;
+        std::optional<std::string> problem;
+    } cases[] = {
+        {file("Ping.wav", playable), std::nullopt},
+        {file("Song.ogg", "OggS, a vorbis stream"), "not a WAVE file"},
+        {huge, "larger than 8 MB"},
+        {folder.path() / "Folder.wav", "it cannot be read"},
+        {folder.path() / "Gone.wav", "it cannot be read"},
+    };
+    for (const auto& [path, problem] : cases) {
+        SCOPED_TRACE(path.filename().string());
+        const auto read = readWaveFile(path);
+        EXPECT_EQ(read.problem, problem);
+        EXPECT_EQ(read.bytes, problem ? "" : playable);
+    }
+}
 
 }  // namespace
 }  // namespace spinewise::testing

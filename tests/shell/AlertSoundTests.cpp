@@ -5,6 +5,7 @@
 #include "settings/DefaultSound.hpp"
 #include "settings/Preferences.hpp"
 #include "shell/AlertSound.hpp"
+#include "shell/SoundPreview.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
 
@@ -101,6 +102,20 @@ TEST_F(AlertSoundSourceTest, APickThatCannotBeUsedIsLoggedAndBassoPlays) {
         EXPECT_THAT(log.lines(), ElementsAre(line));
         EXPECT_THAT(*sounds.events, ElementsAre(loadBasso));
     }
+}
+
+TEST_F(AlertSoundSourceTest, APreviewPlaysTheSoundOfTheMomentAndStopsTheOneBefore) {
+    writeBytes(userFile("Ping.wav"), waveFile(100));
+    const std::string basso = std::to_string(bassoContents().size()) + " bytes";
+    {
+        SoundPreview preview(AlertSoundSource(preferences, resources, sounds.maker()));
+        preview.play();
+        pick(userFile("Ping.wav").string());
+        preview.play();
+    }
+    EXPECT_THAT(*sounds.events, ElementsAre("load " + basso, "play " + basso, "stop " + basso, "load 244 bytes",
+                                            "play 244 bytes", "stop 244 bytes"))
+        << "a new pick is heard at once; the last sound stops with the preview";
 }
 
 TEST(AlertSoundSourceDeathTest, AMissingBassoStopsTheProgram) {

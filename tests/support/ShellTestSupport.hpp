@@ -3,14 +3,12 @@
 #include "platform/WindowBlending.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/ApplicationActions.hpp"
+#include "support/WaveFixtures.hpp"
 #include "windows/PreferencesWindowControl.hpp"
 
 #include <QByteArray>
 #include <QRect>
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,37 +43,6 @@ struct RecordingSounds {
 
     std::shared_ptr<SoundEvents> events = std::make_shared<SoundEvents>();
 };
-
-/// A mono 16-bit WAVE file at 8000 Hz holding `sampleCount` samples of silence.
-inline QByteArray waveFile(std::uint32_t sampleCount) {
-    QByteArray bytes;
-    const auto put32 = [&bytes](std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) bytes.append(static_cast<char>((value >> shift) & 0xFF));
-    };
-    const auto put16 = [&bytes](std::uint16_t value) {
-        bytes.append(static_cast<char>(value & 0xFF));
-        bytes.append(static_cast<char>(value >> 8));
-    };
-    const std::uint32_t dataSize = sampleCount * 2;
-    bytes.append("RIFF");
-    put32(36 + dataSize);
-    bytes.append("WAVEfmt ");
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(8000);
-    put32(16000);
-    put16(2);
-    put16(16);
-    bytes.append("data");
-    put32(dataSize);
-    bytes.append(QByteArray(static_cast<qsizetype>(dataSize), '\0'));
-    return bytes;
-}
-
-inline void writeBytes(const std::filesystem::path& path, const QByteArray& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
-}
 
 /// The desktop's blending as the test sets it, for every window alike; each
 /// change is announced as the desktop's would be.

@@ -1,10 +1,14 @@
 #include "support/WindowsTestSupport.hpp"
+#include "windows/IntervalSlider.hpp"
 #include "windows/MonitoringViewController.hpp"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,49 @@ TEST_F(MonitoringViewControllerTest, TheIntervalSliderRunsFromLiveThroughTheMinu
         slider.setValue(position);
         EXPECT_EQ(preferences.scheduleInterval(), double(position));
     }
+}
+
+/// Where the slider's handle is centred at `position`, as its style draws it.
+int handleCentre(const QSlider& slider, int position) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = option.sliderValue = position;
+    option.tickPosition = slider.tickPosition();
+    option.subControls = QStyle::SC_All;
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center().x();
+}
+
+TEST_F(MonitoringViewControllerTest, EachTickIsNamedUnderItAClickOnTheNamePicksItAndTheChoiceIsSpelledOut) {
+    const char* meanings[] = {"Watches all the time",
+                              "Every minute",
+                              "Every 2 minutes",
+                              "Every 3 minutes",
+                              "Every 4 minutes",
+                              "Every 5 minutes",
+                              "Only when you ask, from the menu or the shortcut"};
+    tab.resize(560, 360);
+    tab.show();
+    auto& interval = *tab.findChild<IntervalSlider*>();
+    QSlider& slider = interval.slider();
+
+    for (int position = 6; position >= 0; --position) {
+        SCOPED_TRACE(position);
+        QLabel& name = interval.tickName(position);
+        const int nameCentre = name.mapToGlobal(name.rect().center()).x() - slider.mapToGlobal(QPoint(0, 0)).x();
+        EXPECT_NEAR(nameCentre, handleCentre(slider, position), 1);
+        EXPECT_GE(name.geometry().top(), slider.geometry().bottom()) << "under the slider";
+
+        QTest::mouseClick(&name, Qt::LeftButton);
+
+        EXPECT_EQ(preferences.scheduleInterval(), double(position));
+        EXPECT_EQ(interval.readout().text(), meanings[position]);
+    }
+
+    preferences.setScheduleInterval(4);  // as the tray menu does
+    EXPECT_EQ(interval.readout().text(), "Every 4 minutes");
 }
 
 TEST_F(MonitoringViewControllerTest, MovingTheSliderSetsTheIntervalOnce) {

@@ -1,4 +1,5 @@
 #include "settings/KeyShortcut.hpp"
+#include "support/WaveFixtures.hpp"
 #include "support/WindowsTestSupport.hpp"
 #include "windows/NotificationsViewController.hpp"
 #include "windows/ShortcutRecorder.hpp"
@@ -7,6 +8,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -35,15 +37,23 @@ protected:
         return testing::findControl<Control>(tab, name);
     }
 
-    std::filesystem::path soundFile(const char* name) const {
+    /// A file holding `contents`, by default a sound that can be played.
+    std::filesystem::path soundFile(const char* name, const QByteArray& contents = testing::waveFile(100)) const {
         const auto path = settings.home.path() / name;
-        std::ofstream(path) << "RIFF";
+        testing::writeBytes(path, contents);
         return path;
+    }
+
+    void pickInTheDialog(const std::filesystem::path& path) {
+        QFileDialog& dialog = tab.browseNotificationSound();
+        dialog.selectFile(QString::fromStdString(path.string()));
+        static_cast<QDialog&>(dialog).accept();
     }
 
     testing::SettingsHome settings;
     Preferences& preferences = settings.preferences;
-    NotificationsViewController tab{preferences, settings.userDefaults};
+    int plays = 0;
+    NotificationsViewController tab{preferences, settings.userDefaults, [this] { ++plays; }};
 };
 
 TEST_F(NotificationsViewControllerTest, ControlsFollowTheSettings) {
@@ -82,38 +92,114 @@ TEST_F(NotificationsViewControllerTest, PickingASoundFileStoresItsBookmarkAndSho
     QFileDialog& dialog = tab.browseNotificationSound();
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"WAVE sounds (*.wav *.wave)"}) << "only what the program can play";
     dialog.selectFile(QString::fromStdString(path.string()));
     static_cast<QDialog&>(dialog).accept();
 
     EXPECT_EQ(preferences.notificationSoundFilename(), "Chime.wav");
     EXPECT_EQ(preferences.notificationSoundBookmark(), bytesOf(path.string()));
     EXPECT_EQ(filenameSets.count(), 1);
+    EXPECT_EQ(control<QLabel>("soundFileLabel").text(), "Chime.wav");
+    EXPECT_TRUE(control<QLabel>("soundProblemLabel").isHidden());
 }
 
-TEST_F(NotificationsViewControllerTest,
-       ASoundFileGoneBeforeItsBookmarkIsMadeStillChangesTheNameAndKeepsTheOldBookmark) {
+TEST_F(NotificationsViewControllerTest, AFileThatCannotBePlayedIsRefusedWithItsReasonAndTheEarlierSoundStays) {
     const auto earlier = soundFile("Earlier.wav");
-    settings.userDefaults.setData(kNotificationSoundBookmarkKey, bytesOf(earlier.string()));
-    testing::LogRecorder log;
+    pickInTheDialog(earlier);
+    QByteArray manyChannels = testing::waveFile(100);
+    manyChannels[22] = '\x01';  // 24577 channels: gigabytes for the decoder
+    manyChannels[23] = '\x60';
+    const auto huge = soundFile("Huge.wav");
+    std::filesystem::resize_file(huge, 9 * 1024 * 1024);  // sparse: refused by its size, unread
 
-    const auto vanishing = soundFile("Vanishing.wav");
-    QFileDialog& dialog = tab.browseNotificationSound();
-    dialog.selectFile(QString::fromStdString(vanishing.string()));
-    std::filesystem::remove(vanishing);
-    static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+    const struct {
+        std::filesystem::path file;
+        bool removedBeforeAccepting;
+        const char* message;
+    } cases[] = {
+        {soundFile("Song.ogg", "OggS, a vorbis stream"), false,
+         "\u201CSong.ogg\u201D cannot be used: not a WAVE file."},
+        {soundFile("Many.wav", manyChannels), false,
+         "\u201CMany.wav\u201D cannot be used: 24577 channels, not 1 to 8."},
+        {huge, false, "\u201CHuge.wav\u201D cannot be used: larger than 8 MB."},
+        {soundFile("Vanishing.wav"), true, "\u201CVanishing.wav\u201D cannot be used: it cannot be read."},
+    };
+    for (const auto& [file, removedBeforeAccepting, message] : cases) {
+        SCOPED_TRACE(file.filename().string());
+        testing::ObserverCount filenameSets(preferences, PreferenceKey::notificationSoundFilename);
+        QFileDialog& dialog = tab.browseNotificationSound();
+        dialog.selectFile(QString::fromStdString(file.string()));
+        if (removedBeforeAccepting) {
+            // Gone between the dialog's own check and ours: the dialog is bypassed as a race would.
+            std::filesystem::remove(file);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+        } else {
+            static_cast<QDialog&>(dialog).accept();
+        }
 
-    EXPECT_THAT(log.lines(), ElementsAre("Could not create bookmark data"));
-    EXPECT_EQ(preferences.notificationSoundFilename(), "Vanishing.wav");
-    EXPECT_EQ(preferences.notificationSoundBookmark(), bytesOf(earlier.string()));
+        EXPECT_EQ(control<QLabel>("soundProblemLabel").text(), QString::fromUtf8(message));
+        EXPECT_FALSE(control<QLabel>("soundProblemLabel").isHidden());
+        EXPECT_EQ(filenameSets.count(), 0);
+        EXPECT_EQ(preferences.notificationSoundFilename(), "Earlier.wav");
+        EXPECT_EQ(preferences.notificationSoundBookmark(), bytesOf(earlier.string()));
+        EXPECT_EQ(control<QLabel>("soundFileLabel").text(), "Earlier.wav");
+    }
+
+    pickInTheDialog(soundFile("Chime.wav"));
+    EXPECT_TRUE(control<QLabel>("soundProblemLabel").isHidden()) << "a good pick takes the refusal away";
+    EXPECT_EQ(preferences.notificationSoundFilename(), "Chime.wav");
+}
+
+TEST_F(NotificationsViewControllerTest, TheDefaultSoundIsNamedAsBuiltInUnlessAFileOfThatNameWasPicked) {
+    QLabel& name = control<QLabel>("soundFileLabel");
+    EXPECT_EQ(name.text(), "Basso (built in)");
+
+    pickInTheDialog(soundFile("Basso.wav"));
+    EXPECT_EQ(name.text(), "Basso.wav") << "the user's own file of that name";
+
+    tab.resetNotificationSound();
+    EXPECT_EQ(name.text(), "Basso (built in)");
+}
+
+TEST_F(NotificationsViewControllerTest, TheSoundRowPlaysTheSoundAndIsOffWhileTheSoundIsOff) {
+    QWidget& row = control<QWidget>("soundRow");
+    auto& play = control<QPushButton>("playSoundButton");
+    EXPECT_TRUE(row.isEnabled());
+
+    play.click();
+    EXPECT_EQ(plays, 1);
+
+    control<QCheckBox>("playSoundCheckBox").setChecked(false);
+    EXPECT_FALSE(row.isEnabled());
+    EXPECT_FALSE(play.isEnabled());
+    EXPECT_FALSE(control<QPushButton>("browseSoundButton").isEnabled());
+    EXPECT_FALSE(control<QLabel>("soundFileLabel").isEnabled());
+
+    preferences.setPlayNotificationSound(true);  // as the tray menu does
+    EXPECT_TRUE(play.isEnabled());
+}
+
+TEST_F(NotificationsViewControllerTest, TheColourShowsAsAFilledRectangle) {
+    preferences.setNotificationColor(Color{0, 0.4, 1, 1});
+    auto& button = control<QPushButton>("colorButton");
+    tab.show();
+    QImage shown(button.size(), QImage::Format_RGB32);
+    button.render(&shown);
+
+    const QRgb colour = qRgb(0, 102, 255);
+    int filled = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) filled += shown.pixel(x, y) == colour ? 1 : 0;
+    EXPECT_GE(filled, 40 * 14) << "a swatch, not a dash";
 }
 
 TEST(NotificationsViewControllerDefaultsTest, UserDefaultsThatCannotBeWrittenAreLoggedAndTheNameStillChanges) {
     testing::SettingsHome settings;
     std::ofstream(settings.home.path() / "plain-file") << "not a folder";
     const UserDefaults unwritable(settings.home.path() / "plain-file" / "user-defaults.json");
-    NotificationsViewController tab(settings.preferences, unwritable);
+    NotificationsViewController tab(settings.preferences, unwritable, [] {});
     const auto sound = settings.home.path() / "Chime.wav";
-    std::ofstream(sound) << "RIFF";
+    testing::writeBytes(sound, testing::waveFile(100));
     testing::LogRecorder log;
 
     QFileDialog& dialog = tab.browseNotificationSound();

@@ -1,5 +1,6 @@
 #include "windows/calibration/PresetsPopover.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -8,10 +9,12 @@
 namespace spinewise {
 
 PresetsPopover::PresetsPopover(Presets& store, Preferences& preferences, QWidget* parent)
-    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint), controller_(store, preferences), list_(new QListWidget(this)),
-      saveButton_(new QPushButton(tr("Save"), this)), applyButton_(new QPushButton(tr("Apply"), this)),
-      deleteButton_(new QPushButton(tr("Delete"), this)) {
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), controller_(store, preferences),
+      list_(new QListWidget(this)), saveButton_(new QPushButton(tr("Save"), this)),
+      applyButton_(new QPushButton(tr("Apply"), this)), deleteButton_(new QPushButton(tr("Delete"), this)) {
     setFrameShape(QFrame::StyledPanel);
+    // A click outside only closes it: the presets button must not open it again at once.
+    setAttribute(Qt::WA_NoMouseReplay);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto* buttons = new QHBoxLayout;
@@ -33,18 +36,40 @@ PresetsPopover::PresetsPopover(Presets& store, Preferences& preferences, QWidget
     });
 }
 
-void PresetsPopover::showAbove(const QWidget& anchor) {
+void PresetsPopover::showAbove(QWidget& anchor) {
+    anchor_ = &anchor;
+    if (anchorWindow_ != anchor.window()) {
+        if (anchorWindow_) anchorWindow_->removeEventFilter(this);
+        anchorWindow_ = anchor.window();
+        anchorWindow_->installEventFilter(this);
+    }
     adjustSize();
-    const QPoint anchorTopLeft = anchor.mapToGlobal(QPoint(0, 0));
-    move(anchorTopLeft.x() + (anchor.width() - width()) / 2, anchorTopLeft.y() - height());
+    placeAboveAnchor();
     show();
     raise();
+}
+
+void PresetsPopover::placeAboveAnchor() {
+    if (!anchor_) return;
+    const QPoint anchorTopLeft = anchor_->mapToGlobal(QPoint(0, 0));
+    move(anchorTopLeft.x() + (anchor_->width() - width()) / 2, anchorTopLeft.y() - height());
 }
 
 void PresetsPopover::showEvent(QShowEvent* event) {
     controller_.reload();
     refreshList();
     QFrame::showEvent(event);
+}
+
+void PresetsPopover::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    emit hidden();
+}
+
+bool PresetsPopover::eventFilter(QObject* watched, QEvent* event) {
+    const bool windowMoved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (watched == anchorWindow_ && windowMoved && isVisible()) placeAboveAnchor();
+    return QFrame::eventFilter(watched, event);
 }
 
 std::vector<std::size_t> PresetsPopover::selectedRows() const {

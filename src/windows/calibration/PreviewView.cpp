@@ -42,6 +42,12 @@ void PreviewView::setDetectedFace(std::optional<DetectedFace> face) {
     update();
 }
 
+void PreviewView::setCameraMessage(const QString& message) {
+    if (message == cameraMessage_) return;
+    cameraMessage_ = message;
+    update();
+}
+
 void PreviewView::setNoFaceTextVisible(bool visible) {
     if (visible == hud_.isNoFaceTextVisible()) return;
     hud_.setNoFaceTextVisible(visible);
@@ -55,6 +61,10 @@ QSize PreviewView::sizeHint() const { return {640, 360}; }
 void PreviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+    if (!cameraMessage_.isEmpty()) {
+        paintCameraMessage(painter);
+        return;
+    }
     if (!picture_.isNull()) {
         const QRectF target = aspectFit(picture_.size(), size());
         // Filter the picture at the size it is shown: no more pixels than the screen needs.
@@ -63,6 +73,15 @@ void PreviewView::paintEvent(QPaintEvent*) {
         painter.drawImage(target, shown);
     }
     hud_.paint(painter, size(), eyeLevel_);
+}
+
+void PreviewView::paintCameraMessage(QPainter& painter) {
+    QFont font = painter.font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    painter.setFont(font);
+    painter.setPen(QColor(Qt::white));
+    const int margin = width() / 10;
+    painter.drawText(rect().adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, cameraMessage_);
 }
 
 void PreviewView::mousePressEvent(QMouseEvent* event) {

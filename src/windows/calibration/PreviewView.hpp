@@ -13,7 +13,8 @@ namespace spinewise {
 
 /// The calibration preview: the camera picture fitted into the view with its
 /// aspect kept (black bars where aspects differ), recoloured while a filter is
-/// set, with the HUD over it. A press or drag with the left button reports
+/// set, with the HUD over it; or, while the camera cannot give a picture, a
+/// line that says why. A press or drag with the left button reports
 /// where the pointer is as a fraction of the view's height from the bottom.
 class PreviewView final : public QWidget {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     void setNoFaceTextVisible(bool visible);
     const HUDLayer& hud() const { return hud_; }
 
+    /// Shown in place of the picture and the HUD while not empty.
+    void setCameraMessage(const QString& message);
+    const QString& cameraMessage() const { return cameraMessage_; }
+
     /// The view's size: the target on which the picture is fitted.
     Size targetSize() const;
 
@@ -47,11 +52,13 @@ protected:
 
 private:
     void reportPointer(const QMouseEvent& event);
+    void paintCameraMessage(QPainter& painter);
 
     QImage picture_;
     std::optional<MonochromeFilter> filter_;
     double eyeLevel_ = 0.5;
     HUDLayer hud_;
+    QString cameraMessage_;
 };
 
 }  // namespace spinewise

@@ -19,6 +19,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace spinewise {
 namespace {
 
@@ -38,7 +41,9 @@ DetectedFace mappedFace(const DetectedFace& face, Size imageSize, Size targetSiz
 
 PreviewViewController::PreviewViewController(CalibrationEnvironment environment, Detector detector, QWidget* parent)
     : PreferencesViewController(tr("Calibration"), parent), environment_(std::move(environment)),
-      previewView_(new PreviewView(this)), cameraChooser_(new CameraChooser(environment_.camera, this)),
+      instruction_(new QLabel(tr(kInstruction), this)), previewView_(new PreviewView(this)),
+      placeLineButton_(new QPushButton(tr("Put the Line Just Below My Eyes"), this)),
+      cameraChooser_(new CameraChooser(environment_.camera, this)),
       launchAtLoginBox_(new QCheckBox(tr("Start at login"), this)),
       showOnStartUpBox_(new QCheckBox(tr("Show on start-up"), this)), loginItemMessage_(new QLabel(this)),
       presetsButton_(new QPushButton(tr(kShowPresetsTitle), this)) {
@@ -51,13 +56,17 @@ PreviewViewController::PreviewViewController(CalibrationEnvironment environment,
     choices->addRow(showOnStartUpBox_);
     choices->addRow(loginItemMessage_);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(placeLineButton_);
     buttons->addStretch();
     buttons->addWidget(presetsButton_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(instruction_);
     layout->addWidget(previewView_, 1);
     layout->addLayout(choices);
     layout->addLayout(buttons);
 
+    instruction_->setWordWrap(true);
+    placeLineButton_->setEnabled(false);
     loginItemMessage_->setWordWrap(true);
     refreshCheckBoxes();
     previewView_->setEyeLevel(environment_.preferences.eyeLevelInPercent());
@@ -67,6 +76,9 @@ PreviewViewController::PreviewViewController(CalibrationEnvironment environment,
     connect(showOnStartUpBox_, &QCheckBox::toggled, this,
             [this](bool show) { environment_.preferences.setShowPreferencesWindowOnStartUp(show); });
     connect(presetsButton_, &QPushButton::clicked, this, &PreviewViewController::togglePresets);
+    connect(placeLineButton_, &QPushButton::clicked, this, &PreviewViewController::placeLineBelowEyes);
+    // After the chooser's own handler, which selects the device.
+    connect(cameraChooser_, &QComboBox::activated, this, &PreviewViewController::cameraChosen);
 }
 
 PreviewViewController::~PreviewViewController() { analyzer_->detach(); }
@@ -90,14 +102,19 @@ void PreviewViewController::viewDidAppear() {
     PreferencesViewController::viewDidAppear();
     cameraChooser_->reload();
     environment_.camera.startCapture(analyzer_);
-    timer_ = std::make_unique<DispatchTimer>(kTextRefreshInterval, true, environment_.mainQueue,
-                                             [this] { refreshNoFaceText(); });
+    capturing_ = true;
+    refreshCameraState();
+    timer_ = std::make_unique<DispatchTimer>(kTextRefreshInterval, true, environment_.mainQueue, [this] {
+        refreshCameraState();
+        refreshNoFaceText();
+    });
     timer_->start();
 }
 
 void PreviewViewController::viewDidDisappear() {
     PreferencesViewController::viewDidDisappear();
     environment_.camera.stopCapture();
+    capturing_ = false;
     if (timer_) timer_->stop();
     // The popup belongs to the tab on screen; it would float alone otherwise.
     if (presetsPopover_ && presetsPopover_->isVisible()) togglePresets();
@@ -122,11 +139,25 @@ void PreviewViewController::setEyeLevelFromPointer(double fractionOfHeight) {
     environment_.preferences.setEyeLevelInPercent(fractionOfHeight);
 }
 
+void PreviewViewController::placeLineBelowEyes() {
+    const auto& face = previewView_->hud().detectedFace();
+    const double height = previewView_->targetSize().height;
+    if (!face || height <= 0) return;
+    const double lowerEye = std::min(face->leftEyePosition.y, face->rightEyePosition.y);
+    const double level = std::clamp(lowerEye / height - kLineMarginBelowEyes, std::nextafter(kLowestEyeLevel, 1.0),
+                                    std::nextafter(kHighestEyeLevel, 0.0));
+    environment_.preferences.setEyeLevelInPercent(level);
+}
+
 void PreviewViewController::togglePresets() {
-    if (!presetsPopover_) presetsPopover_ = new PresetsPopover(environment_.presets, environment_.preferences, this);
+    if (!presetsPopover_) {
+        presetsPopover_ = new PresetsPopover(environment_.presets, environment_.preferences, this);
+        // Also when it closes by itself (Esc, a click outside).
+        connect(presetsPopover_, &PresetsPopover::hidden, this,
+                [this] { presetsButton_->setText(tr(kShowPresetsTitle)); });
+    }
     if (presetsPopover_->isVisible()) {
         presetsPopover_->close();
-        presetsButton_->setText(tr(kShowPresetsTitle));
     } else {
         presetsPopover_->showAbove(*presetsButton_);
         presetsButton_->setText(tr(kHidePresetsTitle));
@@ -150,11 +181,49 @@ void PreviewViewController::applyPosture(const Posture& posture) {
     case PreviewPosture::TintChange::keep: break;
     }
     previewView_->setDetectedFace(posture.detectedFace);
+    placeLineButton_->setEnabled(posture.detectedFace.has_value());
 }
 
 void PreviewViewController::refreshNoFaceText() {
     if (const auto visible = posture_.noFaceTextVisibility(environment_.mainQueue.clock().now()))
         previewView_->setNoFaceTextVisible(*visible);
+}
+
+void PreviewViewController::refreshCameraState() {
+    const Camera& camera = environment_.camera;
+    // Cameras plugged in or out since the list was read (an empty list disables the chooser).
+    if (cameraChooser_->count() != static_cast<int>(camera.videoDevices().size())) camerasChanged();
+
+    const auto unavailable = camera.unavailability();
+    previewView_->setCameraMessage(unavailable ? cameraMessage(*unavailable) : QString());
+    if (!unavailable) return;
+    previewView_->setPicture({});
+    previewView_->setDetectedFace(std::nullopt);
+    placeLineButton_->setEnabled(false);
+}
+
+QString PreviewViewController::cameraMessage(const std::string& unavailability) {
+    if (unavailability == Camera::kNoCameraFound) return tr(kNoCameraMessage);
+    if (unavailability == Camera::kNoCameraChosen) return tr(kNoCameraChosenMessage);
+    return QString::fromStdString(unavailability) + QLatin1Char(' ') + tr(kCameraFaultAdvice);
+}
+
+void PreviewViewController::cameraChosen() {
+    resumeCapture();
+    refreshCameraState();
+}
+
+void PreviewViewController::camerasChanged() {
+    Camera& camera = environment_.camera;
+    if (!camera.videoInputDevice() && !camera.videoDevices().empty()) {
+        camera.selectVideoDevice(camera.videoDevices().front());
+        resumeCapture();
+    }
+    cameraChooser_->reload();
+}
+
+void PreviewViewController::resumeCapture() {
+    if (capturing_ && !environment_.camera.isSessionRunning()) environment_.camera.startCapture(analyzer_);
 }
 
 void PreviewViewController::refreshCheckBoxes() {

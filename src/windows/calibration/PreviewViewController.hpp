@@ -38,11 +38,13 @@ struct CalibrationEnvironment {
     LoginItem loginItem;
 };
 
-/// The "Calibration" tab: the live preview, in which a click or drag sets the
-/// eye level, tinted while the posture in the picture is poor; the camera
-/// chooser; "Start at login" and "Show on start-up"; and the presets button.
-/// The tab takes the camera as it appears and stops it as it disappears.
-/// Main thread only.
+/// The "Calibration" tab: what to do, in one line; the live preview, in which
+/// a click or drag sets the eye level, tinted while the posture in the
+/// picture is poor, or a line saying why there is no picture; a button that
+/// puts the line just below the eyes in the picture; the camera chooser;
+/// "Start at login" and "Show on start-up"; and the presets button. The tab
+/// takes the camera as it appears and stops it as it disappears. Main thread
+/// only.
 class PreviewViewController final : public PreferencesViewController {
 public:
     /// How often the "Cannot detect face" text is shown or hidden.
@@ -50,6 +52,15 @@ public:
     /// The eye level a click sets lies strictly between these.
     static constexpr double kLowestEyeLevel = 0.1;
     static constexpr double kHighestEyeLevel = 0.9;
+    /// How far below the lower eye the placement button puts the line, as a
+    /// fraction of the preview's height: an upright user is judged correct.
+    static constexpr double kLineMarginBelowEyes = 0.03;
+
+    static constexpr const char* kInstruction = "Sit upright, then drag the yellow line to the height of your eyes.";
+    static constexpr const char* kNoCameraMessage = "No camera found. Connect a camera or choose another.";
+    static constexpr const char* kNoCameraChosenMessage = "No camera is chosen. Choose one below.";
+    /// Follows the camera's own words when the chosen camera cannot be opened or stopped working.
+    static constexpr const char* kCameraFaultAdvice = "Choose another camera, or close the program that uses it.";
 
     /// `detector` finds the faces in the tab's frames, on the camera's frame queue.
     PreviewViewController(CalibrationEnvironment environment, Detector detector, QWidget* parent = nullptr);
@@ -70,6 +81,10 @@ public:
     /// Sets the eye level to a fraction of the preview's height, when it lies
     /// strictly inside (kLowestEyeLevel, kHighestEyeLevel); else nothing.
     void setEyeLevelFromPointer(double fractionOfHeight);
+    /// Puts the eye level kLineMarginBelowEyes below the lower of the eyes
+    /// the preview shows now, kept strictly inside the band; nothing while no
+    /// eyes are seen (the button is disabled then).
+    void placeLineBelowEyes();
     /// Opens or closes the presets popup above the presets button.
     void togglePresets();
 
@@ -79,6 +94,8 @@ public:
     QCheckBox& showOnStartUpBox() const { return *showOnStartUpBox_; }
     QLabel& loginItemMessage() const { return *loginItemMessage_; }
     QPushButton& presetsButton() const { return *presetsButton_; }
+    QPushButton& placeLineButton() const { return *placeLineButton_; }
+    QLabel& instruction() const { return *instruction_; }
     /// None until the presets button was first pressed.
     PresetsPopover* presetsPopover() const { return presetsPopover_; }
     const PreviewPosture& posture() const { return posture_; }
@@ -87,6 +104,16 @@ private:
     void showFrame(AnalyzedFrame frame);
     void applyPosture(const Posture& posture);
     void refreshNoFaceText();
+    /// Shows in the preview why the camera gives no picture, if it does not;
+    /// keeps the camera chooser's list in step with the connected cameras.
+    void refreshCameraState();
+    /// What the preview says for the camera's unavailability().
+    static QString cameraMessage(const std::string& unavailability);
+    void cameraChosen();
+    /// A camera plugged in while none is open is taken at once, as at start-up.
+    void camerasChanged();
+    /// Starts the camera again after it stopped by itself, while the tab shows.
+    void resumeCapture();
     void refreshCheckBoxes();
     void requireMainThread(const char* operation) const;
 
@@ -96,8 +123,12 @@ private:
     PreviewPosture posture_;
     std::unique_ptr<DispatchTimer> timer_;
     std::vector<ObservationToken> observations_;
+    /// Whether the tab started the camera and has not stopped it.
+    bool capturing_ = false;
 
+    QLabel* instruction_;
     PreviewView* previewView_;
+    QPushButton* placeLineButton_;
     CameraChooser* cameraChooser_;
     QCheckBox* launchAtLoginBox_;
     QCheckBox* showOnStartUpBox_;

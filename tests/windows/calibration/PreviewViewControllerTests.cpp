@@ -22,7 +22,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace spinewise::testing {
 namespace {
@@ -245,6 +247,126 @@ TEST_F(CalibrationTabTest, TheLineMovesWithTheLevelButOnlyShowsWithAFace) {
 
     preferences.setEyeLevelInPercent(0.3);  // as a preset does
     EXPECT_EQ(yellowPixelsInRow(rendered(), 210), 400);
+}
+
+TEST_F(CalibrationTabTest, SaysWhatToDoAboveThePreview) {
+    EXPECT_EQ(tab->instruction().text(), "Sit upright, then drag the yellow line to the height of your eyes.");
+    EXPECT_LE(tab->instruction().geometry().bottom(), tab->previewView().geometry().top());
+}
+
+TEST_F(CalibrationTabTest, ThePlacementButtonPutsTheLineJustBelowTheLowerEyeWithinTheBand) {
+    constexpr double margin = PreviewViewController::kLineMarginBelowEyes;
+    const double lowest = std::nextafter(0.1, 1.0);
+    const double highest = std::nextafter(0.9, 0.0);
+    // Eye heights in frame pixels; the preview shows them 2.5 times larger, 300 points high.
+    const struct {
+        double leftEye;
+        double rightEye;
+        double level;
+    } cases[] = {
+        {60, 60, 150.0 / 300 - margin},
+        {100, 80, 200.0 / 300 - margin},  // the lower eye counts
+        {80, 100, 200.0 / 300 - margin},
+        {10, 10, lowest},     // below the band: just inside it
+        {119, 119, highest},  // above it
+    };
+    appear();
+    for (const auto& [leftEye, rightEye, level] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(leftEye) + ", " + ::testing::PrintToString(rightEye));
+        preferences.setEyeLevelInPercent(0.5);
+        const FaceFeature face{Rect{40, 40, 80, 60}, Point{60, leftEye}, Point{100, rightEye}};
+        showFrame(face);
+        ASSERT_TRUE(tab->placeLineButton().isEnabled());
+
+        tab->placeLineButton().click();
+
+        EXPECT_DOUBLE_EQ(preferences.eyeLevelInPercent(), level);
+        showFrame(face);
+        if (level > lowest) {
+            EXPECT_EQ(state(), State::correct) << "an upright user sits above the line";
+        }
+    }
+}
+
+TEST_F(CalibrationTabTest, ThePlacementButtonIsOffWhileNoEyesAreSeen) {
+    EXPECT_FALSE(tab->placeLineButton().isEnabled()) << "before the first frame";
+    appear();
+    showFrame(kUprightFace);
+    EXPECT_TRUE(tab->placeLineButton().isEnabled());
+
+    showFrame(std::nullopt);
+    EXPECT_FALSE(tab->placeLineButton().isEnabled());
+    preferences.setEyeLevelInPercent(0.42);
+    tab->placeLineBelowEyes();
+    EXPECT_EQ(preferences.eyeLevelInPercent(), 0.42);
+}
+
+/// The preview shows a camera message: white text on black, where the frames were grey.
+bool showsAMessageInsteadOfThePicture(const QImage& preview) {
+    int white = 0;
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x) white += qGray(preview.pixel(x, y)) > 200 ? 1 : 0;
+    return preview.pixel(5, 5) == qRgb(0, 0, 0) && white > 100;
+}
+
+TEST_F(CalibrationTabTest, WithoutACameraThePreviewSaysSoAndTakesOnePluggedInThen) {
+    appear();
+    showFrame(kUprightFace);
+    backend->unplug(kBuiltIn.uniqueID);
+    backend->unplug(kExternal.uniqueID);
+    main.runPending();
+    main.advance(PreviewViewController::kTextRefreshInterval);
+
+    EXPECT_EQ(tab->previewView().cameraMessage(), "No camera found. Connect a camera or choose another.");
+    EXPECT_TRUE(showsAMessageInsteadOfThePicture(rendered()));
+    EXPECT_FALSE(tab->cameraChooser().isEnabled());
+    EXPECT_FALSE(tab->placeLineButton().isEnabled());
+
+    backend->plugIn(kExternal);
+    main.runPending();
+    main.advance(PreviewViewController::kTextRefreshInterval);
+
+    EXPECT_EQ(tab->previewView().cameraMessage(), "");
+    EXPECT_EQ(camera.videoInputDevice(), kExternal);
+    EXPECT_TRUE(tab->cameraChooser().isEnabled());
+    showFrame(kUprightFace);
+    EXPECT_EQ(yellowPixelsInRow(rendered(), 150), 400) << "the picture and the line are back";
+}
+
+TEST_F(CalibrationTabTest, ACameraThatCannotBeOpenedIsSaidSoInItsOwnWordsUntilAnotherIsChosen) {
+    const auto busy = CaptureError::make(CaptureErrorCode::deviceBusy, "The camera is busy.");
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        int other;  ///< the chooser's row of the camera chosen then
+    } cases[] = {
+        {"refused when chosen",
+         [&] {
+             backend->attachErrors[kExternal.uniqueID] = busy;
+             emit tab->cameraChooser().activated(1);
+             backend->attachErrors.clear();
+         },
+         0},
+        {"failing once running", [&] { backend->fail(busy); }, 1},
+    };
+    appear();
+    for (const auto& [name, fail, other] : cases) {
+        SCOPED_TRACE(name);
+        showFrame(kUprightFace);
+        fail();
+        main.advance(PreviewViewController::kTextRefreshInterval);
+
+        EXPECT_EQ(tab->previewView().cameraMessage(),
+                  "The camera is busy. Choose another camera, or close the program that uses it.");
+        EXPECT_TRUE(showsAMessageInsteadOfThePicture(rendered()));
+
+        emit tab->cameraChooser().activated(other);
+
+        EXPECT_EQ(tab->previewView().cameraMessage(), "");
+        EXPECT_TRUE(camera.isSessionRunning());
+        showFrame(kUprightFace);
+        EXPECT_EQ(state(), State::correct);
+    }
 }
 
 TEST_F(CalibrationTabTest, StartAtLoginSwitchesTheLoginItemAndTheSettingFollowsEachSuccess) {

@@ -1,0 +1,115 @@
+#include "windows/IntervalSlider.hpp"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+
+namespace spinewise {
+namespace {
+
+constexpr int kSpacing = 2;
+
+QString tickNameText(int position) {
+    if (position == IntervalSlider::kLivePosition) return QStringLiteral("Live");
+    if (position == IntervalSlider::kManualPosition) return QStringLiteral("Manual");
+    return QString::number(position);
+}
+
+}  // namespace
+
+IntervalSlider::IntervalSlider(QWidget* parent)
+    : QWidget(parent), slider_(new QSlider(Qt::Horizontal, this)), readout_(new QLabel(this)) {
+    slider_->setObjectName(QStringLiteral("intervalSlider"));
+    slider_->setRange(kLivePosition, kManualPosition);
+    slider_->setPageStep(1);
+    slider_->setTickPosition(QSlider::TicksBelow);
+    slider_->setTickInterval(1);
+    for (int position = kLivePosition; position <= kManualPosition; ++position) {
+        auto* name = new QLabel(tickNameText(position), this);
+        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        name->setCursor(Qt::PointingHandCursor);
+        name->installEventFilter(this);
+        tickNames_.at(static_cast<std::size_t>(position)) = name;
+    }
+    readout_->setObjectName(QStringLiteral("intervalReadout"));
+    connect(slider_, &QSlider::valueChanged, readout_, [this](int position) { readout_->setText(meaning(position)); });
+    readout_->setText(meaning(slider_->value()));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString IntervalSlider::meaning(int position) {
+    if (position == kLivePosition) return QStringLiteral("Watches all the time");
+    if (position == kManualPosition) return QStringLiteral("Only when you ask, from the menu or the shortcut");
+    if (position == 1) return QStringLiteral("Every minute");
+    return QStringLiteral("Every %1 minutes").arg(position);
+}
+
+QSize IntervalSlider::sizeHint() const {
+    int namesWidth = 0;
+    for (const QLabel* name : tickNames_) namesWidth += name->sizeHint().width() + 3 * kSpacing;
+    const int height = slider_->sizeHint().height() + kSpacing + tickNames_[0]->sizeHint().height() + kSpacing +
+                       readout_->sizeHint().height();
+    return {std::max(namesWidth, readout_->sizeHint().width()), height};
+}
+
+QSize IntervalSlider::minimumSizeHint() const { return sizeHint(); }
+
+void IntervalSlider::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+bool IntervalSlider::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const auto found = std::ranges::find(tickNames_, watched);
+        if (found != tickNames_.end()) {
+            slider_->setValue(static_cast<int>(found - tickNames_.begin()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int IntervalSlider::handleCentre(int position) const {
+    QStyleOptionSlider option;
+    option.initFrom(slider_);
+    option.orientation = slider_->orientation();
+    option.minimum = slider_->minimum();
+    option.maximum = slider_->maximum();
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    option.tickPosition = slider_->tickPosition();
+    option.tickInterval = slider_->tickInterval();
+    option.pageStep = slider_->pageStep();
+    option.singleStep = slider_->singleStep();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+    return slider_->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider_).center().x();
+}
+
+int IntervalSlider::sideMargin() const {
+    const int widestEnd = std::max(tickNames_.front()->sizeHint().width(), tickNames_.back()->sizeHint().width());
+    return widestEnd / 2;
+}
+
+void IntervalSlider::placeChildren() {
+    const int margin = sideMargin();
+    const int sliderHeight = slider_->sizeHint().height();
+    slider_->setGeometry(margin, 0, std::max(0, width() - 2 * margin), sliderHeight);
+    const int namesTop = sliderHeight + kSpacing;
+    int namesHeight = 0;
+    for (int position = kLivePosition; position <= kManualPosition; ++position) {
+        QLabel& name = tickName(position);
+        const QSize size = name.sizeHint();
+        const int centre = slider_->x() + handleCentre(position);
+        name.setGeometry(centre - size.width() / 2, namesTop, size.width(), size.height());
+        namesHeight = std::max(namesHeight, size.height());
+    }
+    readout_->setGeometry(0, namesTop + namesHeight + kSpacing, width(), readout_->sizeHint().height());
+}
+
+}  // namespace spinewise
