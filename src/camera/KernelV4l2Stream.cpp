@@ -197,8 +197,8 @@ int KernelV4l2Stream::waitForFrame(std::stop_token stop) {
         if (ready == 0) return ETIMEDOUT;
         if (stop.stop_requested()) return ECANCELED;
         if ((watched[0].revents & POLLIN) != 0) return 0;
-        // POLLERR without a frame: the dequeue that follows says why.
-        if ((watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return 0;
+        // A node in error (streaming stopped, the camera unplugged) never fills a buffer again.
+        if ((watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return EIO;
     }
 }
 
