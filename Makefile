@@ -38,6 +38,7 @@ test: build
 bench: build
 	$(BUILD_DIR)/bin/spinewise-bench
 	$(BUILD_DIR)/bin/spinewise-scale-bench
+	$(BUILD_DIR)/bin/spinewise-capture-bench
 
 # make sanitize SANITIZER=address,undefined|thread: the test suite in its own build tree.
 SANITIZER ?= address,undefined

@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   nlohmann-json3-dev libplist-dev
   libopencv-core-dev libopencv-imgproc-dev
-  libopencv-dnn-dev libopencv-videoio-dev libopencv-objdetect-dev opencv-data
+  libopencv-dnn-dev libopencv-objdetect-dev opencv-data
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libturbojpeg0-dev libpng-dev libudev-dev
   libdlib-dev libdlib-data
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6

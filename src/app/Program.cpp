@@ -37,7 +37,7 @@ Program& Program::running() {
     return *launchedProgram;
 }
 
-Program::Program(ProgramParts parts) : parts_(std::move(parts)), mainOperationQueue_(*parts_.mainQueue) {
+Program::Program(ProgramParts parts) : parts_(std::move(parts)) {
     if (!parts_.alerts) parts_.alerts = std::make_shared<LogAlertPresenter>();
 }
 
@@ -102,7 +102,7 @@ std::shared_ptr<MonitorController> Program::makeMonitorController(Detector detec
     return MonitorController::make(
         {
             .mainQueue = mainQueue(),
-            .mainOperationQueue = mainOperationQueue_,
+            .judgingOperationQueue = judgingOperationQueue_,
             .throttleDelayQueue = backgroundQueue(),
             .stepQueue = stepQueue_,
             .camera = camera(),

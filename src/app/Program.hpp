@@ -109,10 +109,13 @@ private:
     NotificationCenter notifications_;
     NotificationCenter workspaceNotifications_;
     mutable std::optional<ApplicationDirectory> applicationDirectory_;
-    OperationQueue mainOperationQueue_;
-    SerialQueue stepQueue_{"com.brightfold.spinewise.schedule"};
+    // Frames are judged here, off the main thread. Before the camera: its
+    // frame queue waits for a frame under way here.
+    SerialQueue judgingQueue_{"com.brightfold.spinewise.judging", "spinewise-judge"};
+    OperationQueue judgingOperationQueue_{judgingQueue_};
+    SerialQueue stepQueue_{"com.brightfold.spinewise.schedule", "spinewise-steps"};
     // Writes the settings file in the background; its tasks outlive the settings harmlessly.
-    SerialQueue settingsSaveQueue_{"com.brightfold.spinewise.settings"};
+    SerialQueue settingsSaveQueue_{"com.brightfold.spinewise.settings", "spinewise-save"};
     // Made at first use; the camera, which uses the settings, goes first.
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<SettingsAutosave> settingsAutosave_;

@@ -75,6 +75,7 @@ public:
     static constexpr std::string_view kNoCameraChosen = "No camera chosen";
 
     static constexpr std::string_view kOutputQueueLabel = "com.brightfold.video-output-queue";
+    static constexpr std::string_view kOutputThreadName = "spinewise-frame";
 
     /// Sets up the output and the input: the stored device when it is
     /// connected, else the back end's default device.
@@ -148,7 +149,7 @@ private:
     // Destroyed in reverse: the back end stops first, so no frame is offered
     // any more; the queue then finishes a delivery under way, which still
     // finds the delegate above.
-    SerialQueue outputQueue_{std::string(kOutputQueueLabel)};
+    SerialQueue outputQueue_{std::string(kOutputQueueLabel), std::string(kOutputThreadName)};
     std::shared_ptr<VideoDataOutput> output_;
     std::shared_ptr<Camera> handle_;
     const std::weak_ptr<Camera> weakHandle_{handle_};

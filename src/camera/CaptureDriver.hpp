@@ -13,20 +13,32 @@
 
 namespace spinewise {
 
-/// A read that ended because the capture was asked to stop.
+/// A frame was taken from the device and waits, undecoded, for retrieve().
+struct FrameGrabbed {};
+/// A grab that ended because the capture was asked to stop.
 struct ReadInterrupted {};
-/// A read that ended because the device is no longer connected.
+/// A grab that ended because the device is no longer connected.
 struct DeviceGone {};
-/// One read: a frame (BGR, 8 bits a channel), or why there is none.
-using FrameRead = std::variant<cv::Mat, ReadInterrupted, DeviceGone, CaptureError>;
+/// One grab: a frame at hand, or why there is none.
+using FrameGrab = std::variant<FrameGrabbed, ReadInterrupted, DeviceGone, CaptureError>;
 
-/// An opened device, read on one capture thread.
+/// A grabbed frame whose data cannot be decoded (a damaged camera frame): the
+/// capture goes on with the next one.
+struct FrameDamaged {};
+/// The grabbed frame decoded (BGR, 8 bits a channel), or why not.
+using FrameRetrieval = std::variant<cv::Mat, FrameDamaged, CaptureError>;
+
+/// An opened device, read on one capture thread. Every frame is grabbed, so
+/// the newest is always at hand; only those wanted are decoded.
 class FrameReader {
 public:
     virtual ~FrameReader() = default;
-    /// Waits for the next frame, at the device's own pace. Returns soon after
-    /// `stop` is requested, at the latest once the frame under way has come.
-    virtual FrameRead read(std::stop_token stop) = 0;
+    /// Waits for the next frame, at the device's own pace, and keeps it in
+    /// place of the one grabbed before. Returns soon after `stop` is
+    /// requested, at the latest once the frame under way has come.
+    virtual FrameGrab grab(std::stop_token stop) = 0;
+    /// Decodes the frame grabbed last; at most once per grab.
+    virtual FrameRetrieval retrieve() = 0;
 };
 
 using OpenedReader = std::variant<std::unique_ptr<FrameReader>, CaptureError>;

@@ -18,14 +18,21 @@ void capture(std::stop_token stop, std::unique_ptr<CaptureRun> previous, const C
     }
     const auto reader = std::move(std::get<std::unique_ptr<FrameReader>>(opened));
     while (true) {
-        auto read = reader->read(stop);
+        auto grab = reader->grab(stop);
         if (stop.stop_requested()) return;
-        if (auto* frame = std::get_if<cv::Mat>(&read)) {
-            output.offer(std::move(*frame));
-        } else if (std::holds_alternative<DeviceGone>(read)) {
+        if (std::holds_alternative<FrameGrabbed>(grab)) {
+            if (!output.wantsFrame()) continue;
+            auto frame = reader->retrieve();
+            if (auto* decoded = std::get_if<cv::Mat>(&frame)) {
+                output.offer(std::move(*decoded));
+            } else if (const auto* error = std::get_if<CaptureError>(&frame)) {
+                onEnd(*error);
+                return;
+            }
+        } else if (std::holds_alternative<DeviceGone>(grab)) {
             onEnd(std::nullopt);
             return;
-        } else if (const auto* error = std::get_if<CaptureError>(&read)) {
+        } else if (const auto* error = std::get_if<CaptureError>(&grab)) {
             onEnd(*error);
             return;
         } else {

@@ -11,8 +11,9 @@
 namespace spinewise {
 
 /// One stretch of capture from one device, on a thread of its own: opens the
-/// device, reads frames and offers each to the output until asked to stop or
-/// until the device fails or goes away. The thread never waits for the
+/// device and grabs every frame until asked to stop or until the device fails
+/// or goes away; a frame is decoded and offered only when the output wants
+/// one, so the frames the output would drop cost no decoding. The thread never waits for the
 /// output's queue, so stopping never waits for a frame handler.
 class CaptureRun {
 public:
@@ -30,7 +31,7 @@ public:
     CaptureRun(const CaptureRun&) = delete;
     CaptureRun& operator=(const CaptureRun&) = delete;
 
-    /// Asks the run to stop and returns at once; it ends after the read under way.
+    /// Asks the run to stop and returns at once; it ends after the grab under way.
     void requestStop() { thread_.request_stop(); }
 
     // Destruction asks the run to stop and waits for its thread.

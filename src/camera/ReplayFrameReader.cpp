@@ -9,13 +9,12 @@ ReplayFrameReader::ReplayFrameReader(std::shared_ptr<ReplayDeck> deck, std::stri
           std::chrono::duration<double>(1.0 / clip_->framesPerSecond()))),
       due_(std::chrono::steady_clock::now()) {}
 
-FrameRead ReplayFrameReader::read(std::stop_token stop) {
+FrameGrab ReplayFrameReader::grab(std::stop_token stop) {
     if (!deck_->pathOf(uniqueID_)) return DeviceGone{};
     if (auto failure = deck_->takeFailure(uniqueID_))
         return CaptureError::make(CaptureErrorCode::readFailed, std::move(*failure));
-
-    auto next = clip_->nextFrame();
-    if (auto* error = std::get_if<CaptureError>(&next)) return std::move(*error);
+    if (grabbed_) clip_->skipFrame();
+    grabbed_ = false;
 
     {
         std::unique_lock lock(mutex_);
@@ -24,6 +23,14 @@ FrameRead ReplayFrameReader::read(std::stop_token stop) {
     if (stop.stop_requested()) return ReadInterrupted{};
     // Like a camera, a clip that fell behind does not catch up in a burst.
     due_ = std::max(due_ + interval_, std::chrono::steady_clock::now());
+    grabbed_ = true;
+    return FrameGrabbed{};
+}
+
+FrameRetrieval ReplayFrameReader::retrieve() {
+    grabbed_ = false;
+    auto next = clip_->nextFrame();
+    if (auto* error = std::get_if<CaptureError>(&next)) return std::move(*error);
     return std::move(std::get<cv::Mat>(next));
 }
 

@@ -1,13 +1,11 @@
 #include "camera/V4l2Driver.hpp"
 
-#include "camera/BgrFrame.hpp"
-
-#include <opencv2/videoio.hpp>
+#include "camera/FrameDecoder.hpp"
+#include "camera/V4l2FrameReader.hpp"
+#include "foundation/Log.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <system_error>
-#include <thread>
 
 namespace spinewise {
 namespace {
@@ -40,52 +38,22 @@ CaptureError claimFailure(int error, const V4l2DeviceTree::Node& node) {
     }
 }
 
-class V4l2FrameReader final : public FrameReader {
-public:
-    explicit V4l2FrameReader(V4l2DeviceTree::Node node)
-        : capture_(node.path.string(), cv::CAP_V4L2), node_(std::move(node)) {}
+CaptureError unsupportedFormat(const V4l2DeviceTree::Node& node) {
+    return CaptureError::make(CaptureErrorCode::unsupportedFormat,
+                              "The camera " + quoted(node.device) + " delivers pictures in an unsupported format.");
+}
 
-    bool isOpened() const { return capture_.isOpened(); }
-
-    // The driver paces the reads; a read waits at most for one frame.
-    FrameRead read(std::stop_token stop) override {
-        cv::Mat frame;
-        if (!capture_.read(frame) || frame.empty()) {
-            if (nodeGoesAway(stop)) return DeviceGone{};
-            if (stop.stop_requested()) return ReadInterrupted{};
-            return CaptureError::make(CaptureErrorCode::readFailed,
-                                      "The camera " + quoted(node_.device) + " stopped delivering pictures.");
-        }
-        if (auto bgr = asBgrFrame(frame)) return std::move(*bgr);
-        return CaptureError::make(
-            CaptureErrorCode::unsupportedFormat,
-            "The camera " + quoted(node_.device) + " delivers pictures in an unsupported format.");
-    }
-
-private:
-    /// Whether the node disappears within a moment: an unplugged camera fails
-    /// its reads shortly before the kernel removes its node.
-    bool nodeGoesAway(const std::stop_token& stop) const {
-        for (int look = 0; look < kGraceLooks; ++look) {
-            std::error_code error;
-            if (!std::filesystem::exists(node_.path, error)) return true;
-            if (stop.stop_requested()) return false;
-            std::this_thread::sleep_for(kGracePause);
-        }
-        return false;
-    }
-
-    static constexpr int kGraceLooks = 10;
-    static constexpr std::chrono::milliseconds kGracePause{50};
-
-    cv::VideoCapture capture_;
-    const V4l2DeviceTree::Node node_;
-};
+/// The format the node delivers once set to the mode chosen from those it
+/// lists, or to the mode it has when it lists none we can use.
+std::variant<NodeFormat, int> setUpMode(V4l2Stream& stream, ModeNeed need) {
+    if (const auto mode = chooseCaptureMode(stream.modes(), need)) return stream.setMode(*mode);
+    return stream.currentFormat();
+}
 
 }  // namespace
 
-V4l2Driver::V4l2Driver(std::filesystem::path root, std::shared_ptr<const V4l2NodeAccess> access)
-    : tree_(std::move(root), std::move(access)) {}
+V4l2Driver::V4l2Driver(std::filesystem::path root, std::shared_ptr<const V4l2NodeAccess> access, ModeNeed need)
+    : tree_(std::move(root), std::move(access)), need_(need) {}
 
 std::vector<VideoDevice> V4l2Driver::devices() const {
     std::vector<VideoDevice> devices;
@@ -109,11 +77,28 @@ OpenedReader V4l2Driver::open(const VideoDevice& device) const {
     auto node = tree_.find(device.uniqueID);
     if (!node) return notConnected(device);
     if (auto error = claim(*node)) return *error;
-    auto reader = std::make_unique<V4l2FrameReader>(*node);
-    if (!reader->isOpened())
-        return CaptureError::make(CaptureErrorCode::cannotOpen,
-                                  "Cannot open the camera " + quoted(node->device) + " (" + node->path.string() + ").");
-    return reader;
+
+    auto opened = tree_.access().openStream(node->path);
+    if (const auto* error = std::get_if<int>(&opened)) return claimFailure(*error, *node);
+    auto stream = std::move(std::get<std::unique_ptr<V4l2Stream>>(opened));
+    const auto format = setUpMode(*stream, need_);
+    if (const auto* error = std::get_if<int>(&format)) return claimFailure(*error, *node);
+    const auto& chosen = std::get<NodeFormat>(format);
+    auto decoder = FrameDecoder::forFormat(chosen, need_.minimumLines);
+    if (!decoder) return unsupportedFormat(*node);
+    if (const int error = stream->startStreaming()) return claimFailure(error, *node);
+    logModeOnce(*node, chosen.mode);
+    return std::make_unique<V4l2FrameReader>(std::move(*node), std::move(stream), std::move(*decoder));
+}
+
+void V4l2Driver::logModeOnce(const V4l2DeviceTree::Node& node, const CaptureMode& mode) const {
+    {
+        const std::lock_guard lock(loggedModesMutex_);
+        auto [logged, added] = loggedModes_.try_emplace(node.device.uniqueID, mode);
+        if (!added && logged->second == mode) return;
+        logged->second = mode;
+    }
+    logLine("Camera mode " + quoted(node.device) + ": " + describe(mode));
 }
 
 }  // namespace spinewise

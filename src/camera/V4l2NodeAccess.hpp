@@ -1,8 +1,12 @@
 #pragma once
 
+#include "camera/V4l2Stream.hpp"
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <variant>
 
 struct v4l2_capability;
 
@@ -22,6 +26,9 @@ public:
     /// otherwise the errno that says why not: EBUSY when another program
     /// streams from it, EACCES, ENOENT and the like when it cannot be opened.
     virtual int claimError(const std::filesystem::path& node) const = 0;
+
+    /// The node opened for streaming, or the errno of the failed open.
+    virtual std::variant<std::unique_ptr<V4l2Stream>, int> openStream(const std::filesystem::path& node) const = 0;
 };
 
 /// The node access of the running system, by open(2) and ioctl(2).
@@ -29,6 +36,7 @@ class KernelV4l2NodeAccess final : public V4l2NodeAccess {
 public:
     std::optional<std::uint32_t> deviceCapabilities(const std::filesystem::path& node) const override;
     int claimError(const std::filesystem::path& node) const override;
+    std::variant<std::unique_ptr<V4l2Stream>, int> openStream(const std::filesystem::path& node) const override;
 };
 
 /// The capabilities of the node the answer to VIDIOC_QUERYCAP came from:

@@ -18,15 +18,23 @@ void VideoDataOutput::offer(cv::Mat frame) {
     });
 }
 
+bool VideoDataOutput::wantsFrame() const {
+    const std::lock_guard lock(mutex_);
+    return !deliveryScheduled_ && !handlerRunning_;
+}
+
 void VideoDataOutput::deliver() {
     cv::Mat frame;
     {
         const std::lock_guard lock(mutex_);
-        frame = latest_;
+        frame = std::move(latest_);
         latest_.release();
         deliveryScheduled_ = false;
+        handlerRunning_ = true;
     }
     handler_(frame, Rect{0, 0, static_cast<double>(frame.cols), static_cast<double>(frame.rows)});
+    const std::lock_guard lock(mutex_);
+    handlerRunning_ = false;
 }
 
 }  // namespace spinewise

@@ -29,6 +29,11 @@ public:
     /// From any thread; returns at once. The output keeps the frame without copying it.
     void offer(cv::Mat frame);
 
+    /// From any thread: whether a frame offered now would be handed on as it
+    /// is, neither replacing one that waits for the queue nor waiting itself
+    /// for the handler to finish. The capture decodes only such frames.
+    bool wantsFrame() const;
+
 private:
     VideoDataOutput(Queue& queue, FrameHandler handler) : queue_(queue), handler_(std::move(handler)) {}
 
@@ -36,9 +41,10 @@ private:
 
     Queue& queue_;
     const FrameHandler handler_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     cv::Mat latest_;
     bool deliveryScheduled_ = false;
+    bool handlerRunning_ = false;
 };
 
 }  // namespace spinewise

@@ -5,14 +5,14 @@
 
 namespace spinewise {
 
-FramePostureClassifier::FramePostureClassifier(Detector detector, const Preferences& preferences,
-                                               const MainScreen& mainScreen, const Clock& clock)
-    : detector_(std::move(detector)), preferences_(preferences), mainScreen_(mainScreen), clock_(clock) {}
+FramePostureClassifier::FramePostureClassifier(const Preferences& preferences, const MainScreen& mainScreen,
+                                               const Clock& clock)
+    : preferences_(preferences), mainScreen_(mainScreen), clock_(clock) {}
 
-std::optional<Posture> FramePostureClassifier::classify(const cv::Mat& frame, Rect cleanAperture) {
+std::optional<Posture> FramePostureClassifier::classify(const std::optional<DetectedFace>& face,
+                                                        Rect cleanAperture) const {
     const auto screen = mainScreen_.frame();
     if (!screen) return std::nullopt;
-    const auto face = detector_.detectFace(frame);
     return classifyPosture(face, {cleanAperture.width, cleanAperture.height}, {screen->width, screen->height},
                            preferences_.eyeLevelInPercent(), clock_.now());
 }

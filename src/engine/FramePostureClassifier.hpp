@@ -1,12 +1,9 @@
 #pragma once
 
-#include "detection/Detector.hpp"
 #include "foundation/Clock.hpp"
 #include "foundation/Geometry.hpp"
 #include "foundation/Screen.hpp"
 #include "posture/Posture.hpp"
-
-#include <opencv2/core/mat.hpp>
 
 #include <optional>
 
@@ -14,20 +11,19 @@ namespace spinewise {
 
 class Preferences;
 
-/// Judges one camera frame: finds the face with its detector and applies the
-/// eye-level rule against the main screen's frame, with the line at the
-/// eye level the settings hold at that moment. Main thread only.
+/// Judges the face found in one camera frame: applies the eye-level rule
+/// against the main screen's frame, with the line at the eye level the
+/// settings hold at that moment. Main thread only.
 class FramePostureClassifier {
 public:
-    FramePostureClassifier(Detector detector, const Preferences& preferences, const MainScreen& mainScreen,
-                           const Clock& clock);
+    FramePostureClassifier(const Preferences& preferences, const MainScreen& mainScreen, const Clock& clock);
 
-    /// The frame's posture, starting now and carrying no face; nothing when
-    /// the system reports no main screen (the frame is then skipped).
-    std::optional<Posture> classify(const cv::Mat& frame, Rect cleanAperture);
+    /// The posture of a frame with this face (or none), starting now and
+    /// carrying no face; nothing when the system reports no main screen (the
+    /// frame is then skipped).
+    std::optional<Posture> classify(const std::optional<DetectedFace>& face, Rect cleanAperture) const;
 
 private:
-    Detector detector_;
     const Preferences& preferences_;
     const MainScreen& mainScreen_;
     const Clock& clock_;

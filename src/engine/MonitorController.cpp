@@ -26,21 +26,23 @@ std::string stateLine(const std::optional<Posture>& posture) {
 
 std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvironment environment,
                                                            Detector detector) {
-    std::shared_ptr<MonitorController> controller(new MonitorController(environment, std::move(detector)));
+    std::shared_ptr<MonitorController> controller(new MonitorController(environment));
     controller->frameReceiver_ = std::make_shared<ThrottledFrameReceiver>(
-        controller->description(), environment.mainOperationQueue, environment.throttleDelayQueue, kFrameInterval,
-        [weak = std::weak_ptr(controller)](const cv::Mat& frame, Rect cleanAperture) {
-            if (const auto self = weak.lock()) self->classifyFrame(frame, cleanAperture);
+        controller->description(), environment.judgingOperationQueue, environment.throttleDelayQueue, kFrameInterval,
+        [weak = std::weak_ptr(controller), detector = std::make_shared<Detector>(std::move(detector)),
+         &mainQueue = environment.mainQueue](const cv::Mat& frame, Rect cleanAperture) {
+            mainQueue.async([weak, face = detector->detectFace(frame), cleanAperture] {
+                if (const auto self = weak.lock()) self->judgeFace(face, cleanAperture);
+            });
         });
     controller->followSettingsAndSystem();
     if (controller->mode_ != Mode::manual) controller->start();
     return controller;
 }
 
-MonitorController::MonitorController(MonitorControllerEnvironment environment, Detector detector)
+MonitorController::MonitorController(MonitorControllerEnvironment environment)
     : environment_(environment),
-      classifier_(std::move(detector), environment.preferences, environment.mainScreen, environment.mainQueue.clock()) {
-}
+      classifier_(environment.preferences, environment.mainScreen, environment.mainQueue.clock()) {}
 
 MonitorController::~MonitorController() = default;
 
@@ -127,15 +129,11 @@ void MonitorController::monitorDidStartWatching(Monitor&) { environment_.camera.
 
 void MonitorController::monitorDidStopWatching(Monitor&) { environment_.camera.stopCapture(); }
 
-void MonitorController::classifyFrame(const cv::Mat& frame, Rect cleanAperture) {
-    const auto posture = classifier_.classify(frame, cleanAperture);
-    if (!posture) return;
-    // Handed on, not set here: a posture that arrives once the session no
-    // longer runs belongs to a finished burst and is dropped.
-    environment_.mainQueue.async([weak = weak_from_this(), posture = *posture] {
-        const auto self = weak.lock();
-        if (self && self->environment_.camera.isSessionRunning()) self->setPosture(posture);
-    });
+void MonitorController::judgeFace(const std::optional<DetectedFace>& face, Rect cleanAperture) {
+    // A face that arrives once the session no longer runs belongs to a
+    // finished burst and is dropped.
+    if (!environment_.camera.isSessionRunning()) return;
+    if (auto posture = classifier_.classify(face, cleanAperture)) setPosture(std::move(*posture));
 }
 
 }  // namespace spinewise

@@ -48,8 +48,10 @@ class ThrottledFrameReceiver;
 struct MonitorControllerEnvironment {
     /// The main thread's queue: its clock is "now", the modes' timers fire there.
     Queue& mainQueue;
-    /// Over mainQueue: frames are classified there.
-    OperationQueue& mainOperationQueue;
+    /// Where the face is found in the frames that pass the throttle: a
+    /// queue of its own in the running program, so that detection never
+    /// holds up the main thread. Only the face found crosses to mainQueue.
+    OperationQueue& judgingOperationQueue;
     /// Measures the frame throttle's delay.
     Queue& throttleDelayQueue;
     /// Where the scheduled mode's steps start.
@@ -75,7 +77,9 @@ struct MonitorControllerEnvironment {
 /// every start or stop of the camera session clears both postures.
 ///
 /// Main thread only. Frames arrive on the camera's frame queue, which waits
-/// while the main thread classifies one; the main thread never waits for it.
+/// while the judging queue finds the face in one; the face then goes to the
+/// main thread, which judges the posture. The main thread never waits for
+/// either queue.
 class MonitorController final : public MonitorDatasource,
                                 public MonitorDelegate,
                                 public std::enable_shared_from_this<MonitorController> {
@@ -130,12 +134,12 @@ public:
     void monitorDidStopWatching(Monitor& monitor) override;
 
 private:
-    MonitorController(MonitorControllerEnvironment environment, Detector detector);
+    explicit MonitorController(MonitorControllerEnvironment environment);
 
     void followSettingsAndSystem();
     void changeMonitor(const std::function<void(std::unique_ptr<Monitor>&)>& change);
     void modeFromSetting();
-    void classifyFrame(const cv::Mat& frame, Rect cleanAperture);
+    void judgeFace(const std::optional<DetectedFace>& face, Rect cleanAperture);
     void clearPostures();
     void requireMainThread(const char* operation) const;
 
@@ -147,8 +151,9 @@ private:
     FramePostureClassifier classifier_;
     std::optional<Posture> posture_;
     std::optional<Posture> delayedPosture_;
-    // The camera's receiver. It reaches the controller only through a weak
-    // reference, so a frame in flight never keeps the controller alive.
+    // The camera's receiver, which owns the detector. It reaches the
+    // controller only through a weak reference, and only from the main
+    // thread, so a frame in flight never keeps the controller alive.
     std::shared_ptr<ThrottledFrameReceiver> frameReceiver_;
     // Last: removed first when the controller goes.
     std::vector<ObservationToken> observations_;

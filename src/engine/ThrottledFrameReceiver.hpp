@@ -10,11 +10,11 @@
 
 namespace spinewise {
 
-/// A camera receiver that thins the frames out onto the main thread: each
-/// frame is throttled onto the main operation queue, where `handler` gets it
-/// no earlier than `interval` seconds later. The frame queue is held until
-/// the handler has run, so at most one frame is in flight, and the camera
-/// discards the frames that come meanwhile.
+/// A camera receiver that thins the frames out: each frame is throttled onto
+/// `operationQueue`, where `handler` gets it no earlier than `interval`
+/// seconds later. The frame queue is held until the handler has run, so at
+/// most one frame is in flight, and the camera neither decodes nor delivers
+/// the frames that come meanwhile.
 ///
 /// It holds no owner: the handler decides whether its target still exists.
 /// The camera keeps its receiver alive while it delivers, so a receiver that
@@ -25,7 +25,7 @@ public:
 
     /// Both queues outlive every frame in flight; the delay is measured on
     /// `delayQueue`.
-    ThrottledFrameReceiver(std::string description, OperationQueue& mainOperationQueue, Queue& delayQueue,
+    ThrottledFrameReceiver(std::string description, OperationQueue& operationQueue, Queue& delayQueue,
                            TimeInterval interval, Handler handler);
 
     void camera(Camera& camera, const cv::Mat& frame, Rect cleanAperture) override;
@@ -33,7 +33,7 @@ public:
 
 private:
     const std::string description_;
-    OperationQueue& mainOperationQueue_;
+    OperationQueue& operationQueue_;
     Queue& delayQueue_;
     const TimeInterval interval_;
     const Handler handler_;

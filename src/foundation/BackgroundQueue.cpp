@@ -5,7 +5,7 @@
 namespace spinewise {
 
 Queue& backgroundQueue() {
-    static auto* const queue = new SerialQueue("com.brightfold.spinewise.background");
+    static auto* const queue = new SerialQueue("com.brightfold.spinewise.background", "spinewise-bg");
     return *queue;
 }
 

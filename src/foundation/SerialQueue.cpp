@@ -12,7 +12,9 @@ constexpr std::size_t kThreadNameLength = 15;
 
 }  // namespace
 
-SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), thread_([this] { serve(); }) {}
+SerialQueue::SerialQueue(std::string label, std::string threadName)
+    : label_(std::move(label)), threadName_(threadName.empty() ? label_ : std::move(threadName)),
+      thread_([this] { serve(); }) {}
 
 SerialQueue::~SerialQueue() {
     if (isCurrent()) fatalError("SerialQueue \"" + label_ + "\" destroyed on its own thread");
@@ -31,7 +33,7 @@ void SerialQueue::sync(const Task& task) {
 }
 
 void SerialQueue::serve() {
-    pthread_setname_np(pthread_self(), label_.substr(0, kThreadNameLength).c_str());
+    pthread_setname_np(pthread_self(), threadName_.substr(0, kThreadNameLength).c_str());
     loop_.serve();
 }
 

@@ -9,13 +9,13 @@
 
 namespace spinewise {
 
-/// A serial queue served by a thread of its own, named after the queue's
-/// label (the system shows the first 15 characters).
+/// A serial queue served by a thread of its own, named `threadName` or else
+/// after the queue's label (the system shows 15 characters at most).
 /// Destruction runs the tasks that are already due, discards delayed tasks
 /// that are not, and joins the thread; it must not happen on the queue itself.
 class SerialQueue final : public Queue {
 public:
-    explicit SerialQueue(std::string label);
+    explicit SerialQueue(std::string label, std::string threadName = {});
     ~SerialQueue() override;
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -37,6 +37,7 @@ private:
     void serve();
 
     std::string label_;
+    std::string threadName_;
     TaskLoop loop_;
     std::thread thread_;
 };

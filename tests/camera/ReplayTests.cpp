@@ -1,6 +1,7 @@
 #include "camera/DriverCaptureBackend.hpp"
 #include "camera/ReplayClip.hpp"
 #include "camera/ReplayDriver.hpp"
+#include "camera/ReplayFrameReader.hpp"
 #include "camera/VideoDataOutput.hpp"
 #include "foundation/SerialQueue.hpp"
 #include "support/CameraTestSupport.hpp"
@@ -24,7 +25,7 @@ using Moment = std::chrono::steady_clock::time_point;
 
 double secondsBetween(Moment from, Moment to) { return std::chrono::duration<double>(to - from).count(); }
 
-/// A driver's devices as the capture uses them: how many are open and how many frames were read.
+/// A driver's devices as the capture uses them: how many are open, how many frames were grabbed and how many decoded.
 class WatchedDriver final : public CaptureDriver {
 public:
     explicit WatchedDriver(std::shared_ptr<const CaptureDriver> driver) : driver_(std::move(driver)) {}
@@ -42,11 +43,13 @@ public:
 
     int openReaders() const { return counts_->openReaders; }
     int framesRead() const { return counts_->framesRead; }
+    int framesDecoded() const { return counts_->framesDecoded; }
 
 private:
     struct Counts {
         std::atomic<int> openReaders = 0;
         std::atomic<int> framesRead = 0;
+        std::atomic<int> framesDecoded = 0;
     };
     class WatchedReader final : public FrameReader {
     public:
@@ -58,10 +61,14 @@ private:
             reader_.reset();
             --counts_->openReaders;
         }
-        FrameRead read(std::stop_token stop) override {
-            auto read = reader_->read(stop);
-            if (std::holds_alternative<cv::Mat>(read)) ++counts_->framesRead;
-            return read;
+        FrameGrab grab(std::stop_token stop) override {
+            auto grab = reader_->grab(stop);
+            if (std::holds_alternative<FrameGrabbed>(grab)) ++counts_->framesRead;
+            return grab;
+        }
+        FrameRetrieval retrieve() override {
+            ++counts_->framesDecoded;
+            return reader_->retrieve();
         }
 
     private:
@@ -166,7 +173,9 @@ TEST_F(ReplayTest, AReceiverThatTakesLongGetsTheFrameCapturedLastNotABacklog) {
     backend->startRunning();
 
     ASSERT_TRUE(waitForFrames(3));
+    const int decoded = watched->framesDecoded();
     const auto got = numbers();
+    EXPECT_LE(decoded, static_cast<int>(got.size()) + 1) << "frames grabbed while the receiver is busy are not decoded";
     EXPECT_GE(got[1], 10);
     EXPECT_LE(got[2] - got[1], 2) << "after the slow frame, delivery keeps up again";
 }
@@ -306,6 +315,54 @@ TEST(ReplayClipFolder, EntriesThatCannotBeExaminedAreSkippedNotThrown) {
         const auto frame = frameSource.nextFrame();
         ASSERT_TRUE(std::holds_alternative<cv::Mat>(frame));
         EXPECT_EQ(frameNumber(std::get<cv::Mat>(frame)), expected);
+    }
+}
+
+/// Pictures numbered from 0, each handed out or skipped, recorded in order ("next 0", "skip 1").
+class CountingClip final : public ReplayClip {
+public:
+    explicit CountingClip(std::vector<std::string>& calls) : calls_(calls) {}
+    double framesPerSecond() const override { return 1000; }
+    std::variant<cv::Mat, CaptureError> nextFrame() override {
+        calls_.push_back("next " + std::to_string(next_));
+        return numberedFrame(next_++);
+    }
+    void skipFrame() override { calls_.push_back("skip " + std::to_string(next_++)); }
+
+private:
+    std::vector<std::string>& calls_;
+    int next_ = 0;
+};
+
+TEST(ReplayFrameReader, PicturesGrabbedButNotRetrievedAreSkippedNotDecoded) {
+    struct Case {
+        std::string steps;  // g: grab, r: retrieve
+        std::vector<std::string> clipCalls;
+        std::vector<int> retrieved;
+    };
+    const std::vector<Case> cases{
+        {"grgr", {"next 0", "next 1"}, {0, 1}},
+        {"gggr", {"skip 0", "skip 1", "next 2"}, {2}},
+        {"grggrg", {"next 0", "skip 1", "next 2"}, {0, 2}},
+    };
+    const fs::path path = "/clips/desk.mp4";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        std::vector<std::string> calls;
+        ReplayFrameReader reader(std::make_shared<ReplayDeck>(std::vector{path}), "replay:" + path.string(),
+                                 std::make_unique<CountingClip>(calls));
+        std::vector<int> retrieved;
+        for (const char step : c.steps) {
+            if (step == 'g') {
+                ASSERT_TRUE(std::holds_alternative<FrameGrabbed>(reader.grab({})));
+            } else {
+                auto frame = reader.retrieve();
+                ASSERT_TRUE(std::holds_alternative<cv::Mat>(frame));
+                retrieved.push_back(frameNumber(std::get<cv::Mat>(frame)));
+            }
+        }
+        EXPECT_EQ(calls, c.clipCalls);
+        EXPECT_EQ(retrieved, c.retrieved);
     }
 }
 

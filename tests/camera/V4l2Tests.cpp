@@ -2,7 +2,9 @@
 #include "camera/FolderWatch.hpp"
 #include "camera/V4l2DeviceTree.hpp"
 #include "camera/V4l2Driver.hpp"
+#include "foundation/Log.hpp"
 #include "support/CameraTestSupport.hpp"
+#include "support/FakeV4l2Camera.hpp"
 
 #include <linux/videodev2.h>
 
@@ -11,7 +13,9 @@
 
 #include <cerrno>
 #include <fstream>
+#include <future>
 #include <map>
+#include <thread>
 
 namespace spinewise::testing {
 namespace {
@@ -38,6 +42,13 @@ public:
         const auto found = claimErrors_.find(node.filename().string());
         return found == claimErrors_.end() ? 0 : found->second;
     }
+    std::variant<std::unique_ptr<V4l2Stream>, int> openStream(const fs::path& node) const override {
+        const std::lock_guard lock(mutex_);
+        const auto found = cameras_.find(node.filename().string());
+        // A node without a camera behind it is a plain file, on which every ioctl fails.
+        if (found == cameras_.end()) return ENOTTY;
+        return std::make_unique<FakeV4l2Stream>(found->second);
+    }
     int queries(const std::string& node) const {
         const std::lock_guard lock(mutex_);
         return queries_[node];
@@ -51,11 +62,16 @@ public:
         const std::lock_guard lock(mutex_);
         claimErrors_[node] = error;
     }
+    void setCamera(const std::string& node, std::shared_ptr<FakeV4l2Camera> camera) {
+        const std::lock_guard lock(mutex_);
+        cameras_[node] = std::move(camera);
+    }
 
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::uint32_t> capabilities_;
     std::map<std::string, int> claimErrors_;
+    std::map<std::string, std::shared_ptr<FakeV4l2Camera>> cameras_;
     mutable std::map<std::string, int> queries_;
 };
 
@@ -199,6 +215,203 @@ TEST_F(V4l2Test, ADeviceThatIsNotThereOrNoCameraCannotBeOpened) {
     ASSERT_TRUE(std::holds_alternative<CaptureError>(opened)) << "the fake node is a plain file";
     EXPECT_EQ(std::get<CaptureError>(opened).code, static_cast<int>(CaptureErrorCode::cannotOpen));
     EXPECT_THAT(std::get<CaptureError>(opened).description, HasSubstr("\"HD Webcam: HD Webcam\""));
+}
+
+constexpr std::uint32_t kYuyv = V4L2_PIX_FMT_YUYV;
+constexpr std::uint32_t kMjpeg = V4L2_PIX_FMT_MJPEG;
+constexpr std::uint32_t kH264 = V4L2_PIX_FMT_H264;
+const VideoDevice kWebcam{"usb-Acme_HD_Webcam_0001-video-index0", "HD Webcam: HD Webcam"};
+
+/// An 8x4 YUYV frame without colour whose luma (16 + 20 * number) tells its number.
+std::vector<std::uint8_t> numberedYuyv(int number) {
+    const auto luma = static_cast<std::uint8_t>(16 + 20 * number);
+    std::vector<std::uint8_t> bytes;
+    for (int pair = 0; pair < 4 * 4; ++pair) bytes.insert(bytes.end(), {luma, 128, luma, 128});
+    return bytes;
+}
+
+/// The number of a decoded numberedYuyv() frame: video luma 16..235 spreads over 0..255.
+int numberOf(const cv::Mat& picture) {
+    return static_cast<int>(std::lround(cv::mean(picture)[0] * 219.0 / 255.0 / 20.0));
+}
+
+/// The fake tree's webcam backed by a fake camera that offers small YUYV
+/// frames; the driver needs just 4 lines of them.
+class V4l2StreamingTest : public V4l2Test {
+protected:
+    V4l2StreamingTest() { access->setCamera("video0", camera); }
+
+    /// The lines the driver logs.
+    std::vector<std::string> lines;
+    const ScopedLogCapture logCapture{[this](std::string_view line) { lines.emplace_back(line); }};
+
+    std::unique_ptr<FrameReader> open() {
+        auto opened = driver.open(kWebcam);
+        if (auto* error = std::get_if<CaptureError>(&opened)) ADD_FAILURE() << error->description;
+        if (auto* reader = std::get_if<std::unique_ptr<FrameReader>>(&opened)) return std::move(*reader);
+        return nullptr;
+    }
+    int retrievedNumber(FrameReader& reader) {
+        auto picture = reader.retrieve();
+        if (!std::holds_alternative<cv::Mat>(picture)) return -1;
+        EXPECT_EQ(std::get<cv::Mat>(picture).size(), cv::Size(8, 4));
+        return numberOf(std::get<cv::Mat>(picture));
+    }
+
+    std::shared_ptr<FakeV4l2Camera> camera = std::make_shared<FakeV4l2Camera>(std::vector<ModeOffer>{
+        {kMjpeg, 8, 4, {{1, 15}}}, {kYuyv, 16, 8, {{1, 15}}}, {kYuyv, 8, 4, {{1, 30}, {1, 15}}}});
+    V4l2Driver driver{tree.root(), access, ModeNeed{4, 15}};
+};
+
+TEST_F(V4l2StreamingTest, ACameraIsSetToTheChosenModeWhichIsLoggedOnceUntilItChanges) {
+    const auto bigger = std::make_shared<FakeV4l2Camera>(
+        std::vector<ModeOffer>{{kYuyv, 640, 480, {{1, 30}, {1, 15}}}, {kMjpeg, 1280, 720, {{1, 30}}}});
+    access->setCamera("video0", bigger);
+    const V4l2Driver defaultNeed(tree.root(), access);
+
+    for (int start = 0; start < 2; ++start) {
+        auto opened = defaultNeed.open(kWebcam);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(opened));
+        EXPECT_TRUE(bigger->isStreaming());
+    }
+    EXPECT_FALSE(bigger->isStreaming()) << "streaming stops with the reader";
+    EXPECT_EQ(bigger->modesSet(), (std::vector<CaptureMode>(2, CaptureMode{kYuyv, 640, 480, {1, 15}})));
+    EXPECT_THAT(lines, ElementsAre("Camera mode \"HD Webcam: HD Webcam\": YUYV 640x480 at 15 fps"));
+
+    access->setCamera("video0", camera);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(driver.open(kWebcam)));
+    EXPECT_THAT(lines, ElementsAre(::testing::_, "Camera mode \"HD Webcam: HD Webcam\": YUYV 8x4 at 15 fps"));
+}
+
+TEST_F(V4l2StreamingTest, ACameraWithoutAModeWeDecodeKeepsItsOwnFormatIfWeDecodeThatOne) {
+    struct Case {
+        std::string what;
+        std::vector<ModeOffer> offers;
+        std::optional<NodeFormat> ownFormat;
+        bool opens;
+    };
+    const std::vector<Case> cases{
+        {"lists nothing, delivers YUYV", {}, NodeFormat{{kYuyv, 8, 4, {}}, 16}, true},
+        {"lists only H.264, delivers it", {{kH264, 8, 4, {}}}, NodeFormat{{kH264, 8, 4, {}}, 0}, false},
+        {"lists nothing, tells nothing", {}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto own = std::make_shared<FakeV4l2Camera>(c.offers, c.ownFormat);
+        access->setCamera("video0", own);
+        auto opened = driver.open(kWebcam);
+        EXPECT_TRUE(own->modesSet().empty());
+        if (c.opens) {
+            ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(opened));
+            auto& reader = *std::get<std::unique_ptr<FrameReader>>(opened);
+            own->push(numberedYuyv(3));
+            ASSERT_TRUE(std::holds_alternative<FrameGrabbed>(reader.grab({})));
+            EXPECT_EQ(retrievedNumber(reader), 3);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
+            EXPECT_EQ(std::get<CaptureError>(opened).code, static_cast<int>(c.ownFormat
+                                                                                ? CaptureErrorCode::unsupportedFormat
+                                                                                : CaptureErrorCode::cannotOpen));
+        }
+    }
+}
+
+TEST_F(V4l2StreamingTest, ACameraThatRefusesItsModeOrStreamIsAnErrorThatNamesIt) {
+    const auto node = (tree.root() / "dev/video0").string();
+    struct Case {
+        bool atStart;
+        int error;
+        CaptureError expected;
+    };
+    const std::vector<Case> cases{
+        {false, EBUSY,
+         CaptureError::make(CaptureErrorCode::deviceBusy,
+                            "The camera \"HD Webcam: HD Webcam\" (" + node + ") is in use by another program.")},
+        {true, EBUSY,
+         CaptureError::make(CaptureErrorCode::deviceBusy,
+                            "The camera \"HD Webcam: HD Webcam\" (" + node + ") is in use by another program.")},
+        {true, ENODEV,
+         CaptureError::make(CaptureErrorCode::deviceNotConnected,
+                            "The camera \"HD Webcam: HD Webcam\" is not connected.")},
+        {false, EIO,
+         CaptureError::make(CaptureErrorCode::cannotOpen, "Cannot open the camera \"HD Webcam: HD Webcam\" (" + node +
+                                                              "): Input/output error.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.description);
+        const auto refusing = std::make_shared<FakeV4l2Camera>(std::vector<ModeOffer>{{kYuyv, 8, 4, {}}});
+        (c.atStart ? refusing->failStart(c.error) : refusing->failSetMode(c.error));
+        access->setCamera("video0", refusing);
+        const auto opened = driver.open(kWebcam);
+        ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
+        EXPECT_EQ(std::get<CaptureError>(opened), c.expected);
+    }
+}
+
+TEST_F(V4l2StreamingTest, AGrabKeepsTheNewestFrameAndHandsTheOthersBackAtOnce) {
+    auto reader = open();
+    ASSERT_TRUE(reader);
+
+    for (const int number : {1, 2, 3}) ASSERT_TRUE(camera->push(numberedYuyv(number)));
+    ASSERT_TRUE(std::holds_alternative<FrameGrabbed>(reader->grab({})));
+    EXPECT_EQ(camera->buffersHeld(), 1u) << "the two older frames went back undecoded";
+    EXPECT_EQ(retrievedNumber(*reader), 3);
+
+    // A damaged frame is handed back and never kept.
+    ASSERT_TRUE(camera->push(numberedYuyv(4)));
+    ASSERT_TRUE(camera->push(numberedYuyv(5), true));
+    ASSERT_TRUE(std::holds_alternative<FrameGrabbed>(reader->grab({})));
+    EXPECT_EQ(camera->buffersHeld(), 1u);
+    EXPECT_EQ(retrievedNumber(*reader), 4);
+    EXPECT_TRUE(std::holds_alternative<FrameDamaged>(reader->retrieve())) << "a frame is decoded once";
+
+    // Three grabs without retrieving, with every buffer in use meanwhile: none is lost.
+    for (int number = 6; number <= 8; ++number) {
+        for (int more = 0; more < 3; ++more) ASSERT_TRUE(camera->push(numberedYuyv(number)));
+        ASSERT_FALSE(camera->push(numberedYuyv(number))) << "the capture holds the fourth buffer";
+        ASSERT_TRUE(std::holds_alternative<FrameGrabbed>(reader->grab({})));
+    }
+    EXPECT_EQ(retrievedNumber(*reader), 8);
+}
+
+TEST_F(V4l2StreamingTest, AGrabWaitingForAFrameEndsWhenTheCaptureIsStopped) {
+    auto reader = open();
+    ASSERT_TRUE(reader);
+    std::stop_source stop;
+    std::promise<FrameGrab> grabbed;
+    std::thread capture([&] { grabbed.set_value(reader->grab(stop.get_token())); });
+    stop.request_stop();
+    capture.join();
+    EXPECT_TRUE(std::holds_alternative<ReadInterrupted>(grabbed.get_future().get()));
+}
+
+TEST_F(V4l2StreamingTest, AFailedWaitIsTheDeviceGoneWhenItsNodeGoesOrItSaysSoOtherwiseAReadError) {
+    struct Case {
+        int error;
+        bool nodeRemoved;
+        std::optional<std::string> readError;  // nothing: the device is gone
+    };
+    const std::vector<Case> cases{
+        {ENODEV, false, std::nullopt},
+        {EIO, true, std::nullopt},
+        {EIO, false, "The camera \"HD Webcam: HD Webcam\" stopped delivering pictures: Input/output error."},
+        {ETIMEDOUT, false, "The camera \"HD Webcam: HD Webcam\" stopped delivering pictures."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        auto reader = open();
+        ASSERT_TRUE(reader);
+        if (c.nodeRemoved) fs::remove(tree.root() / "dev/video0");
+        camera->failNextWait(c.error);
+        const auto grab = reader->grab({});
+        if (c.readError) {
+            ASSERT_TRUE(std::holds_alternative<CaptureError>(grab));
+            EXPECT_EQ(std::get<CaptureError>(grab), CaptureError::make(CaptureErrorCode::readFailed, *c.readError));
+        } else {
+            EXPECT_TRUE(std::holds_alternative<DeviceGone>(grab));
+        }
+        std::ofstream(tree.root() / "dev/video0") << "";
+    }
 }
 
 TEST_F(V4l2Test, CamerasPluggedInAndOutAreSeenByTheSession) {

@@ -62,6 +62,20 @@ TEST(VideoDataOutput, AHandlerStillBusyGetsTheFrameCapturedLastWhenItIsDone) {
     EXPECT_THAT(delivered, ElementsAre(0, 6));
 }
 
+TEST(VideoDataOutput, WantsAFrameOnlyWhileNoneWaitsForTheQueueAndTheHandlerIsIdle) {
+    VirtualMainQueue queue;
+    std::shared_ptr<VideoDataOutput> output;
+    std::vector<bool> wantedWhileHandling;
+    output = VideoDataOutput::make(queue, [&](const cv::Mat&, Rect) { wantedWhileHandling.push_back(output->wantsFrame()); });
+
+    EXPECT_TRUE(output->wantsFrame());
+    output->offer(numberedFrame(1));
+    EXPECT_FALSE(output->wantsFrame()) << "a frame waits for the queue";
+    queue.runPending();
+    EXPECT_THAT(wantedWhileHandling, ElementsAre(false));
+    EXPECT_TRUE(output->wantsFrame()) << "the handler is done";
+}
+
 TEST(VideoDataOutput, NothingIsDeliveredOnceTheOutputIsGone) {
     VirtualMainQueue queue;
     int deliveries = 0;

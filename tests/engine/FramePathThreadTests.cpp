@@ -1,10 +1,12 @@
 // The frame path on real threads, for the thread sanitizer: the camera's own
-// frame queue, the real throttle with its background delay, and a run-loop
-// main queue. Frames come from a scripted back end one at a time.
+// frame queue, the real throttle with its background delay, a judging queue
+// of its own (as in the program) or the main queue, and a run-loop main
+// queue. Frames come from a scripted back end one at a time.
 #include "support/EngineTestSupport.hpp"
 
 #include "foundation/BackgroundQueue.hpp"
 #include "foundation/RunLoopQueue.hpp"
+#include "foundation/SerialQueue.hpp"
 #include "support/TestPreferences.hpp"
 
 #include <chrono>
@@ -16,13 +18,16 @@ using State = Posture::State;
 
 constexpr int kFrames = 4;
 
-TEST(FramePathOnRealThreads, EachFrameIsClassifiedOnTheMainThreadAThrottlePeriodAfterThePrevious) {
+/// Runs kFrames frames through a controller whose frames are judged on a
+/// worker queue or on the main queue; checks their postures and pace.
+void checkFramePath(bool judgeOnWorker) {
     TemporaryDirectory home;
     auto alerts = std::make_shared<RecordingAlerts>();
     FakeMainScreen screen{Rect{0, 0, 1440, 900}};
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     RunLoopQueue main;
-    OperationQueue mainOperations{main};
+    SerialQueue worker("test.judging");
+    OperationQueue judging{judgeOnWorker ? static_cast<Queue&>(worker) : main};
     Transcript transcript{systemClock()};
     const ScopedLogCapture logCapture{[&](std::string_view line) { transcript.add("log " + std::string(line)); }};
     NotificationCenter notifications;
@@ -37,7 +42,7 @@ TEST(FramePathOnRealThreads, EachFrameIsClassifiedOnTheMainThreadAThrottlePeriod
     auto delegate = std::make_shared<RecordingControllerDelegate>(transcript);
 
     auto controller = MonitorController::make(
-        {main, mainOperations, backgroundQueue(), main, camera, preferences, screen, notifications, workspace},
+        {main, judging, backgroundQueue(), main, camera, preferences, screen, notifications, workspace},
         Detector(std::make_unique<ScriptedFaceDetector>(faces)));
     controller->setDelegate(delegate);
 
@@ -71,6 +76,16 @@ TEST(FramePathOnRealThreads, EachFrameIsClassifiedOnTheMainThreadAThrottlePeriod
         }
     }
     EXPECT_FALSE(camera.isSessionRunning());
+    const auto threads = faces->threads();
+    EXPECT_EQ(std::ranges::count(threads, std::this_thread::get_id()), judgeOnWorker ? 0 : kFrames)
+        << "the main thread finds the faces only when it is the judging queue";
+}
+
+TEST(FramePathOnRealThreads, EachFrameIsJudgedAThrottlePeriodAfterThePreviousAndItsPostureSetOnTheMainThread) {
+    for (const bool judgeOnWorker : {true, false}) {
+        SCOPED_TRACE(judgeOnWorker ? "judged on a worker" : "judged on the main queue");
+        checkFramePath(judgeOnWorker);
+    }
 }
 
 }  // namespace

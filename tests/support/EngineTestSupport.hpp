@@ -66,8 +66,8 @@ private:
 inline constexpr TimeInterval kStart = 800'000'000;
 
 /// A monitor controller on virtual time: the main queue starts at kStart,
-/// the scheduled mode's steps start on it and the frame throttle measures its
-/// delay on it. The camera captures from a scripted back end; the frame queue
+/// the scheduled mode's steps start on it, frames are judged on it and the
+/// frame throttle measures its delay on it. The camera captures from a scripted back end; the frame queue
 /// is the camera's own real thread. The controller's detector answers with
 /// the face in `faces`. The main screen is 1440x900, the settings are the
 /// defaults (scheduled every minute, eye level 0.5). Diagnostic lines, the
@@ -86,7 +86,7 @@ protected:
         auto made = MonitorController::make(
             {
                 .mainQueue = main,
-                .mainOperationQueue = mainOperations,
+                .judgingOperationQueue = mainOperations,
                 .throttleDelayQueue = main,
                 .stepQueue = main,
                 .camera = camera,

@@ -5,12 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace spinewise::testing {
 
 /// The features the scripted detector reports for the frames it is shown
-/// next, and how many frames it was shown. The test sets it from its thread;
+/// next, how many frames it was shown and on which threads. The test sets it from its thread;
 /// the detector reads it on whichever thread detects.
 class FaceScript {
 public:
@@ -24,10 +25,15 @@ public:
         const std::lock_guard lock(mutex_);
         return frames_;
     }
+    std::vector<std::thread::id> threads() const {
+        const std::lock_guard lock(mutex_);
+        return threads_;
+    }
     /// The features for one more frame.
     std::vector<FaceFeature> next() {
         const std::lock_guard lock(mutex_);
         ++frames_;
+        threads_.push_back(std::this_thread::get_id());
         return features_;
     }
 
@@ -35,6 +41,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<FaceFeature> features_;
     int frames_ = 0;
+    std::vector<std::thread::id> threads_;
 };
 
 /// Answers every frame with the script's features.

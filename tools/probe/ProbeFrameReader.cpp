@@ -51,10 +51,14 @@ bool ProbeFrameReader::read(cv::Mat& frame) {
         if (next) frame = std::move(*next);
         return next.has_value();
     }
-    if (camera_) {
-        auto next = camera_->read({});
-        if (auto* picture = std::get_if<cv::Mat>(&next)) frame = std::move(*picture);
-        return std::holds_alternative<cv::Mat>(next);
+    // A damaged camera frame is passed over for the next one.
+    while (camera_ && std::holds_alternative<FrameGrabbed>(camera_->grab({}))) {
+        auto next = camera_->retrieve();
+        if (auto* picture = std::get_if<cv::Mat>(&next)) {
+            frame = std::move(*picture);
+            return true;
+        }
+        if (!std::holds_alternative<FrameDamaged>(next)) return false;
     }
     return false;
 }
