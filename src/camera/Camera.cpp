@@ -60,10 +60,10 @@ private:
 
 Camera::Camera(std::unique_ptr<CaptureBackend> backend, CameraEnvironment environment)
     : environment_(environment),
-      output_(VideoDataOutput::make(
-          outputQueue_, [this](const cv::Mat& frame, Rect cleanAperture) { deliver(frame, cleanAperture); })),
       // Owns nothing: main-queue tasks hold it weakly to tell whether the camera still exists.
       handle_(this, [](Camera*) {}),
+      output_(VideoDataOutput::make(
+          outputQueue_, [this](const cv::Mat& frame, Rect cleanAperture) { deliver(frame, cleanAperture); })),
       events_(std::make_unique<EventRelay>(environment_.mainQueue, environment_.notifications, handle_)),
       backend_(std::move(backend)) {
     backend_->setEvents(events_.get());

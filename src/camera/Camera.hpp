@@ -146,13 +146,14 @@ private:
     std::optional<std::string> announcedUnavailability_;
     FirstAlertOfRun unusableAlerts_{environment_.alerts};
 
-    // Destroyed in reverse: the back end stops first, so no frame is offered
-    // any more; the queue then finishes a delivery under way, which still
-    // finds the delegate above.
-    SerialQueue outputQueue_{std::string(kOutputQueueLabel), std::string(kOutputThreadName)};
-    std::shared_ptr<VideoDataOutput> output_;
     std::shared_ptr<Camera> handle_;
     const std::weak_ptr<Camera> weakHandle_{handle_};
+
+    // Destroyed in reverse: the back end stops first, so no frame is offered
+    // any more; the queue then finishes a delivery under way, which still
+    // finds the delegate and the weak handle above.
+    SerialQueue outputQueue_{std::string(kOutputQueueLabel), std::string(kOutputThreadName)};
+    std::shared_ptr<VideoDataOutput> output_;
     std::unique_ptr<EventRelay> events_;
     std::unique_ptr<CaptureBackend> backend_;
 };
