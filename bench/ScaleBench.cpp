@@ -140,10 +140,12 @@ int run(std::size_t entries, std::size_t presetCount) {
     NoActions actions;
     NoBlending blending;
     UIController ui(UIControllerEnvironment{
-        .makeMonitorController = [&] { return program.makeMonitorController(); },
+        .makeMonitorController = [&](bool paused) { return program.makeMonitorController(Detector(), paused); },
         .camera = program.camera(),
         .notifications = program.notifications(),
+        .workspaceNotifications = program.workspaceNotifications(),
         .preferences = preferences,
+        .userDefaults = program.userDefaults(),
         .presets = [&]() -> Presets& { return program.presets(); },
         .mainScreen = program.mainScreen(),
         .actions = actions,

@@ -98,7 +98,7 @@ Camera& Program::camera() {
     return *camera_;
 }
 
-std::shared_ptr<MonitorController> Program::makeMonitorController(Detector detector) {
+std::shared_ptr<MonitorController> Program::makeMonitorController(Detector detector, bool paused) {
     return MonitorController::make(
         {
             .mainQueue = mainQueue(),
@@ -111,7 +111,7 @@ std::shared_ptr<MonitorController> Program::makeMonitorController(Detector detec
             .notifications = notifications_,
             .workspaceNotifications = workspaceNotifications_,
         },
-        std::move(detector));
+        std::move(detector), paused);
 }
 
 Preferences& Preferences::shared() { return Program::running().preferences(); }

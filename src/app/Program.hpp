@@ -100,7 +100,7 @@ public:
 
     /// A monitor controller over the program's camera, settings, queues and
     /// centres, which starts monitoring unless the mode is manual.
-    std::shared_ptr<MonitorController> makeMonitorController(Detector detector = Detector());
+    std::shared_ptr<MonitorController> makeMonitorController(Detector detector = Detector(), bool paused = false);
 
 private:
     std::unique_ptr<SettingsStore> makeSettingsStore() const;

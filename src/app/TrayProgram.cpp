@@ -36,7 +36,7 @@ class UIControllerMenuBar final : public MenuBarController {
 public:
     explicit UIControllerMenuBar(std::unique_ptr<UIController> controller) : controller_(std::move(controller)) {}
     void showPreferencesWindow() override { controller_->showPreferencesWindow(); }
-    void startMonitoring() override { controller_->monitorController().start(); }
+    void startMonitoring() override { controller_->resume(); }
 
 private:
     std::unique_ptr<UIController> controller_;
@@ -109,10 +109,12 @@ AppDelegateEnvironment TrayProgram::delegateEnvironment() {
 
 std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& actions) {
     return std::make_unique<UIController>(UIControllerEnvironment{
-        .makeMonitorController = [this] { return program_.makeMonitorController(); },
+        .makeMonitorController = [this](bool paused) { return program_.makeMonitorController(Detector(), paused); },
         .camera = program_.camera(),
         .notifications = program_.notifications(),
+        .workspaceNotifications = program_.workspaceNotifications(),
         .preferences = program_.preferences(),
+        .userDefaults = program_.userDefaults(),
         .presets = [this]() -> Presets& { return program_.presets(); },
         .mainScreen = program_.mainScreen(),
         .actions = actions,

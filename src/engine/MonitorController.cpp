@@ -25,7 +25,7 @@ std::string stateLine(const std::optional<Posture>& posture) {
 }  // namespace
 
 std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvironment environment,
-                                                           Detector detector) {
+                                                           Detector detector, bool paused) {
     std::shared_ptr<MonitorController> controller(new MonitorController(environment));
     controller->frameReceiver_ = std::make_shared<ThrottledFrameReceiver>(
         controller->description(), environment.judgingOperationQueue, environment.throttleDelayQueue, kFrameInterval,
@@ -36,7 +36,7 @@ std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvi
             });
         });
     controller->followSettingsAndSystem();
-    if (controller->mode_ != Mode::manual) controller->start();
+    if (controller->mode_ != Mode::manual && !paused) controller->start();
     return controller;
 }
 

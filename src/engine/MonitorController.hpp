@@ -90,8 +90,10 @@ public:
     static constexpr TimeInterval kFrameInterval = 0.3;
 
     /// Follows "scheduleInterval" from now on and starts monitoring unless
-    /// the setting selects manual mode.
-    static std::shared_ptr<MonitorController> make(MonitorControllerEnvironment environment, Detector detector);
+    /// the setting selects manual mode or the controller is made `paused`,
+    /// as after stop().
+    static std::shared_ptr<MonitorController> make(MonitorControllerEnvironment environment, Detector detector,
+                                                   bool paused = false);
 
     ~MonitorController() override;
     MonitorController(const MonitorController&) = delete;

@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace spinewise {
 namespace {
 
@@ -21,6 +24,12 @@ nlohmann::json readEntries(const std::filesystem::path& file) {
         // A missing or damaged defaults file holds no entries.
     }
     return nlohmann::json::object();
+}
+
+void writeEntries(const std::filesystem::path& file, const nlohmann::json& entries) {
+    if (const auto error = createPrivateDirectories(file.parent_path()))
+        throw std::system_error(error, "Cannot create the folder " + file.parent_path().string());
+    replaceFileContents(file, entries.dump());
 }
 
 }  // namespace
@@ -43,9 +52,23 @@ std::optional<std::vector<std::byte>> UserDefaults::data(std::string_view key) c
 void UserDefaults::setData(std::string_view key, std::span<const std::byte> bytes) const {
     auto entries = readEntries(file_);
     entries[std::string(key)] = {{kBytesMember, encodeBase64(bytes)}};
-    if (const auto error = createPrivateDirectories(file_.parent_path()))
-        throw std::system_error(error, "Cannot create the folder " + file_.parent_path().string());
-    replaceFileContents(file_, entries.dump());
+    writeEntries(file_, entries);
+}
+
+std::optional<double> UserDefaults::number(std::string_view key) const {
+    const auto entries = readEntries(file_);
+    const auto entry = entries.find(key);
+    if (entry == entries.end() || !entry->is_number()) return std::nullopt;
+    const auto value = entry->get<double>();
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+void UserDefaults::setNumber(std::string_view key, double value) const {
+    if (!std::isfinite(value)) throw std::invalid_argument("A stored number must be finite");
+    auto entries = readEntries(file_);
+    entries[std::string(key)] = value;
+    writeEntries(file_, entries);
 }
 
 void UserDefaults::removeValue(std::string_view key) const {

@@ -16,7 +16,7 @@ namespace spinewise {
 /// Raw bytes are stored as an object with the single member "base64", the
 /// bytes in padded standard base64: {"key": {"base64": "AAE="}}. A plain
 /// string, a number, any other object or ill-formed base64 is not raw bytes,
-/// so reading it as bytes gives nothing.
+/// so reading it as bytes gives nothing. A number is stored as a JSON number.
 class UserDefaults {
 public:
     static constexpr std::string_view kFileName = "user-defaults.json";
@@ -35,6 +35,14 @@ public:
     /// Stores `bytes` under `key`, keeping the other entries. Creates the
     /// folder when needed. Throws std::system_error when the file cannot be written.
     void setData(std::string_view key, std::span<const std::byte> bytes) const;
+
+    /// The finite number stored under `key`; nothing when there is no such
+    /// entry, it is not a finite number, or the file is missing or unreadable.
+    std::optional<double> number(std::string_view key) const;
+
+    /// Stores the finite `value` under `key`, keeping the other entries, as
+    /// setData does.
+    void setNumber(std::string_view key, double value) const;
 
     /// Removes the entry under `key`, keeping the others; does nothing when
     /// there is none. Throws std::system_error when the file cannot be written.

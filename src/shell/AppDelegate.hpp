@@ -19,7 +19,7 @@ class MenuBarController {
 public:
     virtual ~MenuBarController() = default;
     virtual void showPreferencesWindow() = 0;
-    /// Starts a fresh mode object for the current mode.
+    /// Starts a fresh mode object for the current mode, ending a pause.
     virtual void startMonitoring() = 0;
 };
 

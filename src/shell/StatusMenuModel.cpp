@@ -1,5 +1,7 @@
 #include "shell/StatusMenuModel.hpp"
 
+#include "shell/PauseEnds.hpp"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -39,6 +41,18 @@ QKeySequence frontmostShortcut(bool isFrontmost, Qt::Key key) {
     return isFrontmost ? QKeySequence(QKeyCombination(Qt::ControlModifier, key)) : QKeySequence();
 }
 
+/// "Pause" or "Resume", then the timed pauses; during a timed pause its end
+/// comes first and a pause without an end is offered beside "Resume".
+void addPauseItems(std::vector<StatusMenuItem>& items, const StatusMenuState& state) {
+    if (state.pausedUntil) items.push_back(label(pausedUntilText(*state.pausedUntil, state.now, state.timeZone)));
+    items.push_back(state.interval.isRunning ? actionItem("Pause", Action::pause)
+                                             : actionItem("Resume", Action::resume));
+    if (state.pausedUntil) items.push_back(actionItem("Pause until resumed", Action::pause));
+    items.push_back(actionItem("Pause for 30 minutes", Action::pauseForHalfAnHour));
+    items.push_back(actionItem("Pause for 1 hour", Action::pauseForAnHour));
+    items.push_back(actionItem("Pause until tomorrow", Action::pauseUntilTomorrow));
+}
+
 }  // namespace
 
 std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state) {
@@ -59,7 +73,7 @@ std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state) {
         items.push_back(actionItem("Check Posture", Action::checkPosture, state.checkPostureShortcut));
     }
     if (!state.isPreferencesWindowVisible && interval.mode != MonitorMode::manual && !state.cameraProblem) {
-        items.push_back(interval.isRunning ? actionItem("Pause", Action::pause) : actionItem("Resume", Action::resume));
+        addPauseItems(items, state);
     }
     items.push_back(StatusMenuItem::separator());
 

@@ -20,6 +20,9 @@ enum class StatusMenuAction {
     showHistoryWindow,
     checkPosture,
     pause,
+    pauseForHalfAnHour,
+    pauseForAnHour,
+    pauseUntilTomorrow,
     resume,
     turnOnAudioNotification,
     turnOffAudioNotification,
@@ -78,6 +81,8 @@ struct StatusMenuState {
     /// Why no camera can be used, if so: the menu says it first and offers
     /// neither "Pause" nor "Resume".
     std::optional<std::string> cameraProblem;
+    /// The end of the timed pause under way, if any.
+    std::optional<TimeInterval> pausedUntil;
     /// The history's good-posture percentage (HistoryTotals).
     std::optional<double> goodPosturePercentage;
     PresetTitles presets;

@@ -1,5 +1,7 @@
 #include "shell/StatusSummary.hpp"
 
+#include "shell/PauseEnds.hpp"
+
 namespace spinewise {
 namespace {
 
@@ -13,11 +15,12 @@ std::string postureText(const std::optional<Posture>& posture) {
     return "Checking posture...";
 }
 
-std::string activityText(const StatusSummary& summary) {
+std::string activityText(const StatusSummary& summary, TimeInterval now, const QTimeZone& timeZone) {
     switch (summary.activity) {
     case StatusActivity::watching: return postureText(summary.posture);
     case StatusActivity::standingBy: return "Standing by";
-    case StatusActivity::paused: return "Paused";
+    case StatusActivity::paused:
+        return summary.pausedUntil ? pausedUntilText(*summary.pausedUntil, now, timeZone) : "Paused";
     case StatusActivity::cameraUnavailable: return summary.cameraProblem.value_or("No camera can be used");
     }
     return "Standing by";
@@ -35,7 +38,7 @@ StatusActivity statusActivity(bool cameraUsable, bool preferencesWindowVisible, 
 
 std::string statusToolTip(const StatusSummary& summary, TimeInterval now, const QTimeZone& timeZone) {
     const std::string interval = intervalTitle(summary.interval);
-    std::string text = activityText(summary) + "\n" + interval;
+    std::string text = activityText(summary, now, timeZone) + "\n" + interval;
     if (const auto next = intervalAltTitle(summary.interval, now, timeZone); next != interval) text += "\n" + next;
     return text;
 }

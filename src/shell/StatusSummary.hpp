@@ -19,6 +19,8 @@ struct StatusSummary {
     /// Why no camera can be used, if so (Camera::unavailability).
     std::optional<std::string> cameraProblem;
     IntervalState interval;
+    /// The end of the timed pause under way, if any.
+    std::optional<TimeInterval> pausedUntil;
 };
 
 /// An unusable camera comes first; then the preferences window, which has
@@ -28,7 +30,7 @@ struct StatusSummary {
 StatusActivity statusActivity(bool cameraUsable, bool preferencesWindowVisible, const IntervalState& interval);
 
 /// The tooltip's lines: what the icon shows ("Good posture", "No face in
-/// view", "Paused", the camera's problem...), the interval title, and while
+/// view", "Paused", "Paused until 14:30", the camera's problem...), the interval title, and while
 /// scheduled monitoring runs the next check as the alternate interval title
 /// gives it ("Next at 06:14:20 in 59 sec", "Running...").
 std::string statusToolTip(const StatusSummary& summary, TimeInterval now, const QTimeZone& timeZone);

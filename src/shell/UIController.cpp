@@ -5,6 +5,7 @@
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
+#include "foundation/WorkspaceNotifications.hpp"
 #include "platform/ShortcutKeys.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/Presets.hpp"
@@ -28,14 +29,16 @@ UIController::UIController(UIControllerEnvironment environment)
       sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
       images_(environment_.resources),
       alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
-             environment_.makeScreenCover) {
-    monitorController_ = environment_.makeMonitorController();
+             environment_.makeScreenCover),
+      timedPause_(environment_.mainQueue, environment_.userDefaults, [this] { timedPauseDidEnd(); }) {
+    monitorController_ = environment_.makeMonitorController(timedPause_.restore());
     if (!monitorController_) fatalError("The UI controller has no monitor controller");
     monitorController_->setDelegate(self_);
 
     statusItem_ = std::make_unique<StatusItem>(self_, environment_.isSystemTrayAvailable);
 
     followCamera();
+    followWakes();
     followSettings();
 }
 
@@ -67,6 +70,12 @@ void UIController::followCamera() {
     }
 }
 
+void UIController::followWakes() {
+    // The main queue's delays may have stood still while the computer slept.
+    observations_.push_back(environment_.workspaceNotifications.addObserver(
+        std::string(WorkspaceNotifications::screensDidWake), [this] { timedPause_.check(); }));
+}
+
 void UIController::refreshWhileOpen(QMenu& menu) {
     QObject::connect(&menu, &QMenu::aboutToShow, &menuSignals_, [this, shown = &menu] {
         refreshedMenu_ = shown;
@@ -84,12 +93,29 @@ void UIController::refreshWhileOpen(QMenu& menu) {
 }
 
 void UIController::pause() {
+    timedPause_.cancel();
     monitorController_->stop();
     statusItem_->update();
 }
 
+void UIController::pauseFor(PauseLength length) {
+    monitorController_->stop();
+    timedPause_.pauseUntil(pauseEnd(length, environment_.mainQueue.clock().now(), environment_.timeZone));
+    statusItem_->update();
+}
+
 void UIController::resume() {
+    timedPause_.cancel();
     monitorController_->start();
+    statusItem_->update();
+}
+
+void UIController::timedPauseDidEnd() {
+    // An open preferences window has the camera: closing it starts monitoring.
+    if (!isPreferencesWindowVisible() && !monitorController_->isRunning() &&
+        monitorController_->mode() != MonitorMode::manual) {
+        monitorController_->start();
+    }
     statusItem_->update();
 }
 
@@ -130,6 +156,9 @@ void UIController::perform(StatusMenuAction action, int tag) {
     case StatusMenuAction::showHistoryWindow: environment_.actions.showHistoryWindow(); break;
     case StatusMenuAction::checkPosture: environment_.actions.checkPosture(); break;
     case StatusMenuAction::pause: pause(); break;
+    case StatusMenuAction::pauseForHalfAnHour: pauseFor(PauseLength::halfAnHour); break;
+    case StatusMenuAction::pauseForAnHour: pauseFor(PauseLength::anHour); break;
+    case StatusMenuAction::pauseUntilTomorrow: pauseFor(PauseLength::untilTomorrow); break;
     case StatusMenuAction::resume: resume(); break;
     case StatusMenuAction::turnOnAudioNotification: preferences.setPlayNotificationSound(true); break;
     case StatusMenuAction::turnOffAudioNotification: preferences.setPlayNotificationSound(false); break;
@@ -183,7 +212,7 @@ void UIController::preferencesWindowControllerWillShowWindow(PreferencesWindowCo
 
 void UIController::preferencesWindowControllerDidCloseWindow(PreferencesWindowControl&) {
     if (environment_.isTerminating()) return;
-    if (monitorController_->mode() != MonitorMode::manual) monitorController_->start();
+    if (monitorController_->mode() != MonitorMode::manual && !timedPause_.end()) monitorController_->start();
     statusItem_->update();
 }
 
@@ -223,6 +252,7 @@ StatusMenuState UIController::statusMenuState() const {
         .timeZone = environment_.timeZone,
         .isPreferencesWindowVisible = isPreferencesWindowVisible(),
         .cameraProblem = environment_.camera.unavailability(),
+        .pausedUntil = timedPause_.end(),
         .goodPosturePercentage = preferences.historyTotals().goodPosturePercentage(),
         .presets = presetTitles(),
         .playNotificationSound = preferences.playNotificationSound(),
@@ -239,6 +269,7 @@ StatusSummary UIController::statusSummary() const {
         .posture = monitorController_->posture(),
         .cameraProblem = std::move(problem),
         .interval = interval,
+        .pausedUntil = timedPause_.end(),
     };
 }
 

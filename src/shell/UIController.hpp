@@ -6,8 +6,11 @@
 #include "foundation/Queue.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
+#include "monitoring/TimedPause.hpp"
+#include "settings/UserDefaults.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/ApplicationActions.hpp"
+#include "shell/PauseEnds.hpp"
 #include "shell/PostureAlert.hpp"
 #include "shell/StatusImages.hpp"
 #include "shell/StatusItem.hpp"
@@ -33,12 +36,17 @@ class WindowBlending;
 
 /// What the UI controller takes from the program. The references outlive it.
 struct UIControllerEnvironment {
-    /// Creates the monitor controller, which starts monitoring unless the mode is manual.
-    std::function<std::shared_ptr<MonitorController>()> makeMonitorController;
+    /// Creates the monitor controller, which starts monitoring unless the mode
+    /// is manual or it is made paused (MonitorController::make).
+    std::function<std::shared_ptr<MonitorController>(bool paused)> makeMonitorController;
     Camera& camera;
     /// Where the camera posts its session's starts and stops and changes of its availability.
     NotificationCenter& notifications;
+    /// Screen sleep and wake (WorkspaceNotifications): a wake looks whether a timed pause has ended.
+    NotificationCenter& workspaceNotifications;
     Preferences& preferences;
+    /// Where the end of a timed pause is kept between runs.
+    UserDefaults userDefaults;
     /// The presets, loaded on first use.
     std::function<Presets&()> presets;
     const MainScreen& mainScreen;
@@ -73,14 +81,20 @@ struct UIControllerEnvironment {
 /// image and tooltip (refreshed as the posture, the camera or monitoring
 /// changes), raises and lowers the alert, owns the preferences window and
 /// pauses monitoring while that is open (and resumes it when it closes, unless
-/// the program is ending), and follows "showStatusBarItem",
-/// "notificationColor" and "notificationTransparency". Main thread only.
+/// the program is ending, or a timed pause is under way), and follows
+/// "showStatusBarItem", "notificationColor" and "notificationTransparency".
+///
+/// A timed pause stops monitoring until its end, then starts it again (only
+/// once the preferences window has closed, if it is open then). It is taken
+/// up again at construction while its stored end is ahead; "Pause" puts a
+/// pause without end in its place and "Resume" ends it early. Main thread only.
 class UIController final : public MonitorControllerDelegate,
                            public StatusItemDatasource,
                            public PreferencesWindowControllerDelegate {
 public:
-    /// Creates the monitor controller and the status item, follows the
-    /// camera, and applies the three settings at once.
+    /// Creates the monitor controller, paused when a timed pause is taken
+    /// up, and the status item, follows the camera, and applies the
+    /// three settings at once.
     explicit UIController(UIControllerEnvironment environment);
     ~UIController() override;
     UIController(const UIController&) = delete;
@@ -93,7 +107,11 @@ public:
     // Menu actions.
     /// Centres the preferences window and shows it, unless it is already visible.
     void showPreferencesWindow();
+    /// Pauses monitoring without an end, in place of a timed pause.
     void pause();
+    /// Pauses monitoring for `length`, in place of any other pause.
+    void pauseFor(PauseLength length);
+    /// Starts monitoring, ending a timed pause early.
     void resume();
     /// Sets the eye level to the preset at `index` of the presets list.
     void applyPreset(int index);
@@ -123,6 +141,8 @@ public:
 private:
     void followSettings();
     void followCamera();
+    void followWakes();
+    void timedPauseDidEnd();
     /// Runs the menu's one-second refresh from when `menu` shows until it hides.
     void refreshWhileOpen(QMenu& menu);
     PreferencesWindowControl& preferencesWindowController();
@@ -137,6 +157,7 @@ private:
     AlertSoundSource sounds_;
     StatusImages images_;
     PostureAlert alert_;
+    TimedPause timedPause_;
     std::shared_ptr<MonitorController> monitorController_;
     std::unique_ptr<StatusItem> statusItem_;
     std::shared_ptr<PreferencesWindowControl> preferencesWindowController_;

@@ -56,6 +56,21 @@ TEST_F(MonitorControllerTest, AManualControllerStaysIdleUntilTheFirstStartWhichB
     EXPECT_EQ(transcript.lines(), startLines(kStart, "Manual"));
 }
 
+TEST_F(MonitorControllerTest, AControllerMadePausedLeavesTheCameraAloneUntilTheFirstStart) {
+    transcript.clear();
+    controller = makeController(true);
+    main.advance(120);
+    workspace.post(WorkspaceNotifications::screensDidWake);
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_EQ(backend->startCount, 0);
+    EXPECT_EQ(controller->mode(), Mode::scheduled) << "it follows the setting all the same";
+    EXPECT_EQ(transcript.lines(), Lines{});
+
+    controller->start();
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_TRUE(camera.isSessionRunning());
+}
+
 TEST_F(MonitorControllerTest, AnIntervalThatSelectsNoModeKeepsThePreviousMode) {
     preferences.setScheduleInterval(0);
     controller = makeController();

@@ -4,6 +4,9 @@
 #include "settings/BoundedJson.hpp"
 #include "settings/UserDefaults.hpp"
 
+#include <limits>
+#include <stdexcept>
+
 namespace spinewise::testing {
 namespace {
 
@@ -108,6 +111,28 @@ TEST_F(UserDefaultsTest, ValuesThatAreNotRawBytesReadAsAbsent) {
         writeFile(file, text);
         EXPECT_FALSE(defaults.data("k"));
     }
+}
+
+TEST_F(UserDefaultsTest, NumbersReadBackBesideOtherEntriesAndOnlyFiniteNumbersReadAsNumbers) {
+    defaults.setData("bookmark", bytesOf("kept"));
+    for (const double value : {800'001'800.25, 0.0, -1.5}) {
+        defaults.setNumber("end", value);
+        EXPECT_EQ(defaults.number("end"), value);
+    }
+    EXPECT_EQ(defaults.data("bookmark"), bytesOf("kept"));
+    EXPECT_FALSE(defaults.number("bookmark")) << "raw bytes are not a number";
+    EXPECT_FALSE(defaults.data("end")) << "a number is not raw bytes";
+    EXPECT_THROW(defaults.setNumber("end", std::numeric_limits<double>::infinity()), std::invalid_argument);
+    EXPECT_EQ(defaults.number("end"), -1.5);
+
+    for (const auto* text :
+         {R"({"k": "5"})", R"({"k": true})", R"({"k": null})", R"({"k": [5]})", R"({"k": 1e999})", R"([5])"}) {
+        SCOPED_TRACE(text);
+        writeFile(file, text);
+        EXPECT_FALSE(defaults.number("k"));
+    }
+    writeFile(file, R"({"k": 7})");
+    EXPECT_EQ(defaults.number("k"), 7.0) << "an integer is a number";
 }
 
 TEST_F(UserDefaultsTest, WritingOverADamagedFileStartsAfresh) {

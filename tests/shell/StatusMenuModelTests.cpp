@@ -55,6 +55,9 @@ PresetTitles numbered(std::size_t count, std::shared_ptr<std::size_t> reads = st
             }};
 }
 
+/// 2026-05-09 06:13:20 UTC, a Saturday.
+constexpr TimeInterval kSaturdayMorning = 800'000'000;
+
 /// Scheduled every minute, running, camera off, nothing in the history, no
 /// presets, another program active.
 StatusMenuState baseState() {
@@ -95,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         withState(
             "ScheduledRunning", [](StatusMenuState&) {},
             withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
-                      "Check Posture", "Pause"})),
+                      "Check Posture", "Pause", "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
             "ScheduledPausedEveryFiveMinutes",
             [](StatusMenuState& s) {
@@ -103,22 +106,47 @@ INSTANTIATE_TEST_SUITE_P(
                 s.interval.isRunning = false;
             },
             withTail({"Interval - Every 5 minutes (Paused) (disabled)",
-                      "alt:Interval - Every 5 minutes (Paused) (disabled)", "---", "Check Posture", "Resume"})),
+                      "alt:Interval - Every 5 minutes (Paused) (disabled)", "---", "Check Posture", "Resume",
+                      "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
             "RoundedMinutesArePlural", [](StatusMenuState& s) { s.interval.scheduleInterval = 1.5; },
             withTail({"Interval - Every 2 minutes (disabled)", "alt:Interval - Every 2 minutes (disabled)", "---",
-                      "Check Posture", "Pause"})),
+                      "Check Posture", "Pause", "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
             "LiveOffersNoCheck", [](StatusMenuState& s) { s.interval.mode = MonitorMode::live; },
-            withTail({"Interval - Live (disabled)", "alt:Interval - Live (disabled)", "---", "Pause"})),
+            withTail({"Interval - Live (disabled)", "alt:Interval - Live (disabled)", "---", "Pause",
+                      "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
             "LivePaused",
             [](StatusMenuState& s) {
                 s.interval.mode = MonitorMode::live;
                 s.interval.isRunning = false;
             },
+            withTail({"Interval - Live (Paused) (disabled)", "alt:Interval - Live (Paused) (disabled)", "---", "Resume",
+                      "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"})),
+        withState(
+            "ATimedPauseTellsItsEndAndOffersAPauseWithoutOne",
+            [](StatusMenuState& s) {
+                s.interval.isRunning = false;
+                s.now = kSaturdayMorning;
+                s.pausedUntil = kSaturdayMorning + 1800;
+            },
+            withTail({"Interval - Every 1 minute (Paused) (disabled)",
+                      "alt:Interval - Every 1 minute (Paused) (disabled)", "---", "Check Posture",
+                      "Paused until 06:43 (disabled)", "Resume", "Pause until resumed", "Pause for 30 minutes",
+                      "Pause for 1 hour", "Pause until tomorrow"})),
+        withState(
+            "ATimedPauseEndingAnotherDayNamesTheDayInTheMenusZone",
+            [](StatusMenuState& s) {
+                s.interval.mode = MonitorMode::live;
+                s.interval.isRunning = false;
+                s.now = kSaturdayMorning;
+                s.timeZone = QTimeZone(-7 * 3600);  // Friday 23:13:20
+                s.pausedUntil = kSaturdayMorning + 3600;
+            },
             withTail({"Interval - Live (Paused) (disabled)", "alt:Interval - Live (Paused) (disabled)", "---",
-                      "Resume"})),
+                      "Paused until Sat 00:13 (disabled)", "Resume", "Pause until resumed", "Pause for 30 minutes",
+                      "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
             "ManualIsNeverPausedAndOffersNoPause",
             [](StatusMenuState& s) {
@@ -132,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                 s.interval.isSessionRunning = true;
                 s.interval.lastStop = 0;
             },
-            withTail({"Interval - Every 1 minute (disabled)", "alt:Running... (disabled)", "---", "Pause"})),
+            withTail({"Interval - Every 1 minute (disabled)", "alt:Running... (disabled)", "---", "Pause",
+                      "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
             "NeitherCheckNorPauseWhileThePreferencesWindowIsVisible",
             [](StatusMenuState& s) { s.isPreferencesWindowVisible = true; },
@@ -155,14 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
             "GoodPostureWhenTheHistoryHasCorrectOrPoorEntries",
             [](StatusMenuState& s) { s.goodPosturePercentage = 200.0 / 3; },
             withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)",
-                      "Good Posture 66.7%", "---", "Check Posture", "Pause"})),
+                      "Good Posture 66.7%", "---", "Check Posture", "Pause", "Pause for 30 minutes", "Pause for 1 hour",
+                      "Pause until tomorrow"})),
         withState("PresetsSitInTheMenuWithTheirIndex",
                   [](StatusMenuState& s) {
                       s.presets = titles({"Desk", "Sofa"});
                   },
                   {"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
-                   "Check Posture", "Pause", "---", "Audio Notification > On [x] | Off", "Preferences...", "---",
-                   "Presets (disabled)", "Desk #0", "Sofa #1", "---", "About", "Quit"}),
+                   "Check Posture", "Pause", "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow", "---",
+                   "Audio Notification > On [x] | Off", "Preferences...", "---", "Presets (disabled)", "Desk #0",
+                   "Sofa #1", "---", "About", "Quit"}),
         withState("KeysForPreferencesAndQuitOnlyWhenFrontmost",
                   [](StatusMenuState& s) {
                       s.isFrontmost = true;
@@ -171,8 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                           QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P));
                   },
                   {"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
-                   "Check Posture <Ctrl+Alt+P>", "Pause", "---", "Audio Notification > On | Off [x]",
-                   "Preferences... <Ctrl+,>", "---", "About", "Quit <Ctrl+Q>"})),
+                   "Check Posture <Ctrl+Alt+P>", "Pause", "Pause for 30 minutes", "Pause for 1 hour",
+                   "Pause until tomorrow", "---", "Audio Notification > On | Off [x]", "Preferences... <Ctrl+,>", "---",
+                   "About", "Quit <Ctrl+Q>"})),
     [](const ::testing::TestParamInfo<MenuCase>& param) { return param.param.name; });
 
 TEST(StatusMenuModelTest, EveryChoosableItemCarriesItsAction) {
@@ -185,10 +217,20 @@ TEST(StatusMenuModelTest, EveryChoosableItemCarriesItsAction) {
         for (const auto& child : item.submenu) actions.push_back(child.action);
     }
     using A = StatusMenuAction;
-    EXPECT_THAT(actions,
-                ElementsAre(A::none, A::none, A::showHistoryWindow, A::none, A::checkPosture, A::pause, A::none,
-                            A::none, A::turnOnAudioNotification, A::turnOffAudioNotification, A::showPreferencesWindow,
-                            A::none, A::none, A::applyPreset, A::none, A::showAbout, A::quit));
+    EXPECT_THAT(actions, ElementsAre(A::none, A::none, A::showHistoryWindow, A::none, A::checkPosture, A::pause,
+                                     A::pauseForHalfAnHour, A::pauseForAnHour, A::pauseUntilTomorrow, A::none, A::none,
+                                     A::turnOnAudioNotification, A::turnOffAudioNotification, A::showPreferencesWindow,
+                                     A::none, A::none, A::applyPreset, A::none, A::showAbout, A::quit));
+
+    state.interval.isRunning = false;
+    state.pausedUntil = 1800;
+    std::vector<StatusMenuAction> pauseSection;
+    for (const auto& item : statusMenuItems(state)) {
+        if (item.isSeparator && !pauseSection.empty()) break;
+        if (item.action == A::checkPosture || !pauseSection.empty()) pauseSection.push_back(item.action);
+    }
+    EXPECT_THAT(pauseSection, ElementsAre(A::checkPosture, A::none, A::resume, A::pause, A::pauseForHalfAnHour,
+                                          A::pauseForAnHour, A::pauseUntilTomorrow));
 }
 
 TEST(StatusMenuModelTest, TheGoodPostureTitleHasOneDecimal) {

@@ -6,6 +6,7 @@
 
 #include "support/EngineTestSupport.hpp"
 
+#include "monitoring/TimedPause.hpp"
 #include "settings/Presets.hpp"
 #include "shell/StatusImages.hpp"
 #include "shell/UIController.hpp"
@@ -40,13 +41,15 @@ protected:
     void makeUI() {
         ui = std::make_unique<UIController>(UIControllerEnvironment{
             .makeMonitorController =
-                [this] {
-                    controller = makeController();
+                [this](bool paused) {
+                    controller = makeController(paused);
                     return controller;
                 },
             .camera = camera,
             .notifications = notifications,
+            .workspaceNotifications = workspace,
             .preferences = preferences,
+            .userDefaults = userDefaults,
             .presets = [this]() -> Presets& { return presets; },
             .mainScreen = screen,
             .actions = actions,
@@ -89,6 +92,7 @@ protected:
     std::string stopBasso() const { return "stop" + loadBasso().substr(4); }
 
     Presets presets{ApplicationDirectory(home.path() / "data", alerts), main.clock()};
+    UserDefaults userDefaults{home.path() / "config" / "user-defaults.json"};
     RecordingActions actions;
     std::shared_ptr<FakePreferencesWindow> preferencesWindow = std::make_shared<FakePreferencesWindow>();
     bool frontmost = false;
@@ -422,8 +426,9 @@ TEST_F(UIControllerTest, TheMenuIsBuiltFromTheStateAtTheClick) {
     frontmost = false;
     EXPECT_THAT(
         visibleItems(clickStatusItem()),
-        ElementsAre("Interval - Every 1 minute|disabled", "Good Posture 66.7%", "---", "Pause", "---",
-                    "Audio Notification", "Preferences...", "---", "Presets|disabled", "Desk", "---", "About", "Quit"));
+        ElementsAre("Interval - Every 1 minute|disabled", "Good Posture 66.7%", "---", "Pause", "Pause for 30 minutes",
+                    "Pause for 1 hour", "Pause until tomorrow", "---", "Audio Notification", "Preferences...", "---",
+                    "Presets|disabled", "Desk", "---", "About", "Quit"));
     ui->statusItem().menu()->hide();
 }
 
@@ -512,6 +517,7 @@ TEST_F(UIControllerTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhich
         EXPECT_EQ(items.front(), c.problem + "|disabled");
         EXPECT_THAT(items, ::testing::Not(::testing::Contains("Pause")));
         EXPECT_THAT(items, ::testing::Not(::testing::Contains("Resume")));
+        EXPECT_THAT(items, ::testing::Not(::testing::Contains("Pause for 30 minutes")));
     }
     EXPECT_EQ(alerts->texts.size(), 1U) << "the first fault of the run is an alert, the others are logged";
 }
@@ -530,6 +536,164 @@ TEST_F(UIControllerTest, TheMenuRefreshRunsOnlyWhileTheMenuIsOpen) {
     menu.hide();
     main.advance(2);
     EXPECT_EQ(main.pendingTaskCount(), 0U);
+}
+
+/// The first line of the tooltip: what the icon shows.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class TimedPauseTest : public UIControllerTest {
+protected:
+    /// Chooses the item titled `title` in the menu a click pops up.
+    void choose(const char* title) {
+        QMenu& menu = clickStatusItem();
+        QAction* item = itemTitled(menu, QString::fromUtf8(title));
+        ASSERT_NE(item, nullptr) << title;
+        item->trigger();
+        menu.hide();
+        main.runPending();
+    }
+    std::optional<double> storedEnd() const { return userDefaults.number(kPausedUntilKey); }
+    bool isPaused() const { return !controller->isRunning() && !camera.isSessionRunning(); }
+};
+
+TEST_F(TimedPauseTest, EachTimedPauseResumesMonitoringAtItsEndNotBeforeAndSaysUntilWhen) {
+    // One after the other from 06:13:20 UTC on Saturday; the last runs across midnight.
+    const struct {
+        const char* item;
+        TimeInterval length;
+        const char* told;
+    } cases[] = {
+        {"Pause for 30 minutes", 1800, "Paused until 06:43"},
+        {"Pause for 1 hour", 3600, "Paused until 07:43"},
+        {"Pause until tomorrow", 16 * 3600 + 16 * 60 + 40, "Paused until Sun 00:00"},
+    };
+    makeUI();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const TimeInterval chosen = main.clock().now();
+        const int sessions = backend->startCount;
+        choose(c.item);
+        EXPECT_TRUE(isPaused());
+        EXPECT_EQ(storedEnd(), chosen + c.length);
+        EXPECT_EQ(toolTip(), std::string(c.told) + "\nInterval - Every 1 minute (Paused)");
+        EXPECT_EQ(trayImage(), expectedImage(statusImage(Activity::paused)));
+
+        main.advance(c.length - 0.5);
+        EXPECT_TRUE(isPaused());
+        EXPECT_EQ(backend->startCount, sessions) << "no check during the pause";
+
+        main.advance(0.5);
+        EXPECT_TRUE(controller->isRunning());
+        EXPECT_TRUE(camera.isSessionRunning()) << "the first check starts at once";
+        EXPECT_EQ(storedEnd(), std::nullopt);
+        EXPECT_EQ(firstLine(toolTip()), "Checking posture...");
+    }
+}
+
+TEST_F(TimedPauseTest, TheMenuOffersTheTimedPausesBesidePauseAndResumeAndTellsTheEnd) {
+    makeUI();
+    const auto pauseItems = [this] {
+        auto items = visibleItems(clickStatusItem());
+        ui->statusItem().menu()->hide();
+        const auto first = std::ranges::find(items, "---") + 1;
+        return std::vector<std::string>(first, std::find(first, items.end(), "---"));
+    };
+    EXPECT_THAT(pauseItems(), ElementsAre("Pause", "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"));
+
+    choose("Pause for 1 hour");
+    EXPECT_THAT(pauseItems(),
+                ElementsAre("Check Posture", "Paused until 07:13|disabled", "Resume", "Pause until resumed",
+                            "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"));
+
+    choose("Pause for 30 minutes");
+    EXPECT_EQ(storedEnd(), kStart + 1800) << "the later choice replaces the end";
+    EXPECT_EQ(firstLine(toolTip()), "Paused until 06:43");
+
+    choose("Pause until resumed");
+    EXPECT_THAT(pauseItems(), ElementsAre("Check Posture", "Resume", "Pause for 30 minutes", "Pause for 1 hour",
+                                          "Pause until tomorrow"));
+    EXPECT_EQ(firstLine(toolTip()), "Paused");
+}
+
+TEST_F(TimedPauseTest, PauseReplacesATimedPauseAndResumeEndsItEarly) {
+    makeUI();
+    choose("Pause for 30 minutes");
+    main.advance(600);
+    ui->pause();
+    EXPECT_EQ(storedEnd(), std::nullopt);
+    main.advance(3600);
+    EXPECT_TRUE(isPaused()) << "a pause without end outlasts the timed one it replaced";
+
+    choose("Pause for 1 hour");
+    main.advance(600);
+    choose("Resume");
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_TRUE(camera.isSessionRunning());
+    EXPECT_EQ(storedEnd(), std::nullopt);
+    EXPECT_EQ(firstLine(toolTip()), "Checking posture...");
+
+    // The old end passes unnoticed: a pause chosen meanwhile holds.
+    ui->pause();
+    main.advance(3600);
+    EXPECT_TRUE(isPaused());
+}
+
+TEST_F(TimedPauseTest, OnStartAnEndStillAheadPausesUntilThenAndAnyOtherIsDropped) {
+    const struct {
+        const char* name;
+        TimeInterval storedEnd;
+        bool paused;
+    } cases[] = {
+        {"ten minutes ahead", kStart + 600, true},
+        {"just past", kStart - 1, false},
+        {"beyond the longest pause", kStart + TimedPause::kLongestPause + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (ui) ui->pause();  // the camera off before a new start
+        main.runPending();
+        ui.reset();
+        controller.reset();
+        main.runPending();
+        const TimeInterval started = main.clock().now();
+        userDefaults.setNumber(kPausedUntilKey, c.storedEnd - kStart + started);
+        const int sessions = backend->startCount;
+
+        makeUI();
+        EXPECT_EQ(isPaused(), c.paused);
+        EXPECT_EQ(backend->startCount, sessions + (c.paused ? 0 : 1)) << "a paused start never opens the camera";
+        if (!c.paused) {
+            EXPECT_EQ(storedEnd(), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(firstLine(toolTip()), "Paused until 06:23");
+        main.advance(599);
+        EXPECT_TRUE(isPaused());
+        main.advance(1);
+        EXPECT_TRUE(controller->isRunning());
+        EXPECT_TRUE(camera.isSessionRunning());
+        EXPECT_EQ(storedEnd(), std::nullopt);
+    }
+}
+
+TEST_F(TimedPauseTest, ThePreferencesWindowLeavesATimedPauseInPlaceAndStartsMonitoringIfItEndedMeanwhile) {
+    makeUI();
+    choose("Pause for 30 minutes");
+    ui->showPreferencesWindow();
+    main.advance(60);
+    preferencesWindow->close();
+    main.runPending();
+    EXPECT_TRUE(isPaused()) << "closing the window does not end the pause";
+    EXPECT_EQ(firstLine(toolTip()), "Paused until 06:43");
+
+    ui->showPreferencesWindow();
+    main.advance(1800);
+    EXPECT_FALSE(controller->isRunning()) << "the window keeps the camera while it is open";
+    EXPECT_EQ(storedEnd(), std::nullopt);
+    preferencesWindow->close();
+    main.runPending();
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_TRUE(camera.isSessionRunning());
 }
 
 using UIControllerDeathTest = UIControllerTest;

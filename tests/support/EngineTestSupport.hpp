@@ -82,7 +82,7 @@ protected:
     }
 
     /// Made with the settings as they are now; it follows them afterwards.
-    std::shared_ptr<MonitorController> makeController() {
+    std::shared_ptr<MonitorController> makeController(bool paused = false) {
         auto made = MonitorController::make(
             {
                 .mainQueue = main,
@@ -95,7 +95,7 @@ protected:
                 .notifications = notifications,
                 .workspaceNotifications = workspace,
             },
-            Detector(std::make_unique<ScriptedFaceDetector>(faces)));
+            Detector(std::make_unique<ScriptedFaceDetector>(faces)), paused);
         made->setDelegate(delegate);
         return made;
     }
