@@ -1,12 +1,12 @@
 // --stats on settings files: the settings choose how long an entry counts,
 // a missing file is an empty history, a broken one is reported and left alone.
 #include "app/StatisticsCommand.hpp"
+#include "support/CommonTestSupport.hpp"
 #include "support/ScopedTimeZone.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,12 +16,6 @@ namespace {
 
 class StatisticsCommandTest : public ::testing::Test {
 protected:
-    StatisticsCommandTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "spinewise-stats.XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-    }
-    ~StatisticsCommandTest() override { std::filesystem::remove_all(folder); }
-
     /// A settings file with `scheduleInterval` whose history is a correct
     /// entry 1000 s and a poor one 500 s before now.
     void writeSettings(double scheduleInterval) {
@@ -41,14 +35,14 @@ protected:
             {"history", {{{"state", "correct"}, {"start", now - 1000}}, {{"state", "poor"}, {"start", now - 500}}}}};
         std::ofstream(file()) << settings.dump();
     }
-    std::filesystem::path file() const { return folder / "preferences.plist"; }
+    std::filesystem::path file() const { return folder.path() / "preferences.plist"; }
     nlohmann::json today(const StatisticsOutput& output) const { return nlohmann::json::parse(output.out)["today"]; }
 
     testing::ScopedTimeZone zone{"UTC"};
     SystemLocalCalendar calendar;
     // 2026-03-04 12:00 UTC.
     TimeInterval now = 794318400;
-    std::filesystem::path folder;
+    testing::TemporaryDirectory folder;
 };
 
 TEST_F(StatisticsCommandTest, TheSettingsChooseHowLongAnEntryCounts) {
@@ -81,7 +75,7 @@ TEST_F(StatisticsCommandTest, ABrokenFileIsReportedAndLeftWhereItIs) {
     EXPECT_EQ(output.status, 1);
     EXPECT_TRUE(output.out.empty());
     EXPECT_TRUE(output.err.starts_with("spinewise: cannot read " + file().string() + ": ")) << output.err;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 TEST_F(StatisticsCommandTest, AFileThatCannotBeOpenedIsReported) {
