@@ -35,9 +35,7 @@ StatisticsOutput statisticsOfSettingsFile(const std::filesystem::path& settingsF
     } catch (const std::exception& error) {
         return {.status = 1, .err = "spinewise: cannot read " + settingsFile.string() + ": " + error.what() + "\n"};
     }
-    const DailyFigures figures(
-        calendar, WatchedTimeRule::forSettings(record.scheduleInterval, record.correctPostureTime,
-                                               record.unknownPostureTime));
+    const DailyFigures figures(calendar, WatchedTimeRule::forSettings(record));
     const auto report = StatisticsReport::of(figures, record.history, now);
     return {.out = json ? reportJson(report).dump() + "\n" : reportText(report)};
 }

@@ -3,6 +3,7 @@
 #include "posture/Posture.hpp"
 #include "posture/StatusImage.hpp"
 #include "shell/IntervalTitles.hpp"
+#include "statistics/DayFigures.hpp"
 
 #include <QTimeZone>
 
@@ -19,6 +20,8 @@ struct StatusSummary {
     /// Why no camera can be used, if so (Camera::unavailability).
     std::optional<std::string> cameraProblem;
     IntervalState interval;
+    /// Today's figures from the history, when the tooltip tells them.
+    std::optional<DayFigures> today;
 };
 
 /// An unusable camera comes first; then the preferences window, which has
@@ -30,7 +33,8 @@ StatusActivity statusActivity(bool cameraUsable, bool preferencesWindowVisible, 
 /// The tooltip's lines: what the icon shows ("Good posture", "No face in
 /// view", "Paused", the camera's problem...), the interval title, and while
 /// scheduled monitoring runs the next check as the alternate interval title
-/// gives it ("Next at 06:14:20 in 59 sec", "Running...").
+/// gives it ("Next at 06:14:20 in 59 sec", "Running..."), then today's
+/// figures when there are any ("Today: 74 % good (3 h 12 min watched)").
 std::string statusToolTip(const StatusSummary& summary, TimeInterval now, const QTimeZone& timeZone);
 
 }  // namespace spinewise

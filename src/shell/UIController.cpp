@@ -24,7 +24,7 @@ constexpr const char* kWithoutSystemTrayNotice =
 }  // namespace
 
 UIController::UIController(UIControllerEnvironment environment)
-    : environment_(std::move(environment)),
+    : environment_(std::move(environment)), calendar_(environment_.timeZone),
       sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
       images_(environment_.resources),
       alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
@@ -171,8 +171,9 @@ QImage UIController::imageForStatusItem(StatusItem&) {
 }
 
 QString UIController::toolTipForStatusItem(StatusItem&) {
-    return QString::fromStdString(
-        statusToolTip(statusSummary(), environment_.mainQueue.clock().now(), environment_.timeZone));
+    auto summary = statusSummary();
+    summary.today = todayFigures();
+    return QString::fromStdString(statusToolTip(summary, environment_.mainQueue.clock().now(), environment_.timeZone));
 }
 
 void UIController::preferencesWindowControllerWillShowWindow(PreferencesWindowControl&) {
@@ -229,6 +230,12 @@ StatusMenuState UIController::statusMenuState() const {
         .isFrontmost = environment_.isFrontmost(),
         .checkPostureShortcut = keyCombo ? ShortcutKeys::keySequence(*keyCombo) : QKeySequence(),
     };
+}
+
+DayFigures UIController::todayFigures() const {
+    const auto& preferences = environment_.preferences;
+    return DailyFigures(calendar_, WatchedTimeRule::forSettings(preferences))
+        .today(preferences.history(), environment_.mainQueue.clock().now());
 }
 
 StatusSummary UIController::statusSummary() const {

@@ -14,6 +14,7 @@
 #include "shell/StatusMenuModel.hpp"
 #include "shell/StatusSummary.hpp"
 #include "windows/PreferencesWindowControl.hpp"
+#include "windows/TimeZoneCalendar.hpp"
 
 #include <QAction>
 #include <QPointer>
@@ -132,8 +133,12 @@ private:
     PresetTitles presetTitles() const;
     StatusMenuState statusMenuState() const;
     StatusSummary statusSummary() const;
+    /// Today's figures: a binary search to today's first entries, so a long
+    /// history costs no more than a short one.
+    DayFigures todayFigures() const;
 
     UIControllerEnvironment environment_;
+    TimeZoneCalendar calendar_;
     AlertSoundSource sounds_;
     StatusImages images_;
     PostureAlert alert_;

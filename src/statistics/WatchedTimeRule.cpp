@@ -1,6 +1,7 @@
 #include "statistics/WatchedTimeRule.hpp"
 
 #include "monitoring/MonitorMode.hpp"
+#include "settings/Preferences.hpp"
 
 #include <cmath>
 
@@ -15,6 +16,14 @@ WatchedTimeRule WatchedTimeRule::forSettings(double scheduleInterval, double cor
     case MonitorMode::live: break;
     }
     return {kLiveSpan};
+}
+
+WatchedTimeRule WatchedTimeRule::forSettings(const State& settings) {
+    return forSettings(settings.scheduleInterval, settings.correctPostureTime, settings.unknownPostureTime);
+}
+
+WatchedTimeRule WatchedTimeRule::forSettings(const Preferences& settings) {
+    return forSettings(settings.scheduleInterval(), settings.correctPostureTime(), settings.unknownPostureTime());
 }
 
 }  // namespace spinewise

@@ -4,6 +4,9 @@
 
 namespace spinewise {
 
+class Preferences;
+struct State;
+
 /// How long a history entry may count as watched time.
 ///
 /// The history holds only changes of the confirmed posture, each with the
@@ -37,6 +40,9 @@ struct WatchedTimeRule {
     /// The rule for these settings. A "scheduleInterval" that selects no mode
     /// is taken as live.
     static WatchedTimeRule forSettings(double scheduleInterval, double correctPostureTime, double unknownPostureTime);
+    /// The rule for the settings of a stored record or of the running program.
+    static WatchedTimeRule forSettings(const State& settings);
+    static WatchedTimeRule forSettings(const Preferences& settings);
 };
 
 }  // namespace spinewise

@@ -66,10 +66,7 @@ HistoryStatisticsPanel::HistoryStatisticsPanel(const Preferences& preferences, c
 
 void HistoryStatisticsPanel::refresh() {
     const TimeInterval now = clock_.now();
-    const DailyFigures figures(calendar_,
-                               WatchedTimeRule::forSettings(preferences_.scheduleInterval(),
-                                                            preferences_.correctPostureTime(),
-                                                            preferences_.unknownPostureTime()));
+    const DailyFigures figures(calendar_, WatchedTimeRule::forSettings(preferences_));
     everyDay_ = figures.everyDay(preferences_.history(), now);
     todayDate_ = calendar_.dateAt(now);
     const DayFigures today = everyDay_.empty() ? DayFigures{.date = todayDate_} : everyDay_.back();
