@@ -26,9 +26,8 @@ constexpr const char* kWithoutSystemTrayNotice =
 UIController::UIController(UIControllerEnvironment environment)
     : environment_(std::move(environment)), calendar_(environment_.timeZone),
       sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
-      images_(environment_.resources),
-      alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
-             environment_.makeScreenCover) {
+      images_(environment_.resources), alert_(environment_.preferences, environment_.mainScreen, sounds_,
+                                              environment_.windowBlending, environment_.makeScreenCover) {
     monitorController_ = environment_.makeMonitorController();
     if (!monitorController_) fatalError("The UI controller has no monitor controller");
     monitorController_->setDelegate(self_);
@@ -70,8 +69,8 @@ void UIController::followCamera() {
 void UIController::refreshWhileOpen(QMenu& menu) {
     QObject::connect(&menu, &QMenu::aboutToShow, &menuSignals_, [this, shown = &menu] {
         refreshedMenu_ = shown;
-        menuRefresh_ = std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue,
-                                                       [this] { updateIntervalAltMenuItem(); });
+        menuRefresh_ =
+            std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue, [this] { updateIntervalAltMenuItem(); });
         menuRefresh_->start();
     });
     const auto stop = [this, gone = &menu] {

@@ -40,8 +40,8 @@ private:
 
     void findDay(TimeInterval time) {
         const Date date = calendar_.dateAt(time);
-        day_ = static_cast<std::size_t>(
-            (std::chrono::sys_days(date) - std::chrono::sys_days(days_.front().date)).count());
+        day_ =
+            static_cast<std::size_t>((std::chrono::sys_days(date) - std::chrono::sys_days(days_.front().date)).count());
         dayStart_ = calendar_.startOf(date);
         dayEnd_ = calendar_.startOf(addDays(date, 1));
     }
@@ -71,13 +71,11 @@ std::vector<DayFigures> DailyFigures::between(const std::vector<Posture>& histor
 
     DaySplitter splitter(calendar_, days);
     // No entry that began a whole span before the range reaches into it.
-    const auto firstReaching = std::ranges::partition_point(history, [&](const Posture& posture) {
-        return posture.start < splitter.rangeStart() - rule_.longestSpan;
-    });
+    const auto firstReaching = std::ranges::partition_point(
+        history, [&](const Posture& posture) { return posture.start < splitter.rangeStart() - rule_.longestSpan; });
     for (auto entry = firstReaching; entry != history.end() && entry->start < splitter.rangeEnd(); ++entry) {
         const auto next = std::next(entry);
-        const TimeInterval end =
-            std::min(entry->start + rule_.longestSpan, next == history.end() ? now : next->start);
+        const TimeInterval end = std::min(entry->start + rule_.longestSpan, next == history.end() ? now : next->start);
         splitter.add(entry->state, entry->start, end);
     }
     return days;
@@ -88,8 +86,7 @@ DayFigures DailyFigures::today(const std::vector<Posture>& history, TimeInterval
     return between(history, date, date, now).front();
 }
 
-std::vector<DayFigures> DailyFigures::lastDays(const std::vector<Posture>& history, int count,
-                                               TimeInterval now) const {
+std::vector<DayFigures> DailyFigures::lastDays(const std::vector<Posture>& history, int count, TimeInterval now) const {
     const Date today = calendar_.dateAt(now);
     return between(history, addDays(today, 1 - count), today, now);
 }

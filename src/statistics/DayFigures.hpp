@@ -36,8 +36,7 @@ public:
     /// last entry lasts until `now` at most. Reads only the entries that can
     /// reach into those days (found by binary search), so a day costs the
     /// same in a history of a million entries as in a short one.
-    std::vector<DayFigures> between(const std::vector<Posture>& history, Date first, Date last,
-                                    TimeInterval now) const;
+    std::vector<DayFigures> between(const std::vector<Posture>& history, Date first, Date last, TimeInterval now) const;
     /// The figures of the day `now` falls on.
     DayFigures today(const std::vector<Posture>& history, TimeInterval now) const;
     /// The last `count` days up to and including today, oldest first.

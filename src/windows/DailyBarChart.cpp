@@ -18,9 +18,7 @@ constexpr double kRightMargin = 6;
 
 }  // namespace
 
-DailyBarChart::DailyBarChart(QWidget* parent) : QWidget(parent) {
-    setMinimumHeight(110);
-}
+DailyBarChart::DailyBarChart(QWidget* parent) : QWidget(parent) { setMinimumHeight(110); }
 
 void DailyBarChart::setDays(std::vector<DayFigures> days) {
     days_ = std::move(days);

@@ -461,7 +461,8 @@ TEST_F(UIControllerTest, TheToolTipTellsThePostureTheModeTheNextCheckAndTodayAsT
 
     main.advance(60);
     ASSERT_TRUE(camera.isSessionRunning());
-    EXPECT_EQ(toolTip(), "Checking posture...\nInterval - Every 1 minute\nRunning...\nToday: 100 % good (1 min watched)");
+    EXPECT_EQ(toolTip(),
+              "Checking posture...\nInterval - Every 1 minute\nRunning...\nToday: 100 % good (1 min watched)");
 
     controller->setPosture(Posture{.state = State::unknown, .start = main.clock().now()});
     EXPECT_EQ(toolTip(), "No face in view\nInterval - Every 1 minute\nRunning...\nToday: 100 % good (1 min watched)");

@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     Histories, DayFiguresTable,
     ::testing::Values(
         FiguresCase{"EmptyHistory", "Europe/Berlin", 105, {}, "03-04 12:00", {{"03-04"}}},
-        FiguresCase{"TheLastEntryLastsUntilNow", "Europe/Berlin", 105, {"03-04 10:00:00 c"}, "03-04 10:00:50",
-                    {{"03-04", 50}}},
+        FiguresCase{
+            "TheLastEntryLastsUntilNow", "Europe/Berlin", 105, {"03-04 10:00:00 c"}, "03-04 10:00:50", {{"03-04", 50}}},
         FiguresCase{"EachEntryLastsUntilTheNext",
                     "Europe/Berlin",
                     105,
@@ -156,8 +156,8 @@ TEST(DayFigures, AFewDaysOfALongHistoryMatchItsFullWalkAndLoseNoTime) {
         const TimeInterval end = index + 1 < history.size() ? history[index + 1].start : now;
         entriesTotal += std::min(end - history[index].start, rule.longestSpan);
     }
-    const TimeInterval daysTotal = std::accumulate(everyDay.begin(), everyDay.end(), 0.0,
-                                                   [](double sum, const auto& day) { return sum + day.watchedSeconds(); });
+    const TimeInterval daysTotal = std::accumulate(
+        everyDay.begin(), everyDay.end(), 0.0, [](double sum, const auto& day) { return sum + day.watchedSeconds(); });
     EXPECT_NEAR(daysTotal, entriesTotal, 1e-3);
 }
 
@@ -182,8 +182,8 @@ struct RuleCase {
 
 TEST(WatchedTimeRule, FollowsTheMonitoringMode) {
     // correctPostureTime 5 s and unknownPostureTime 10 s: a burst is allowed 45 s.
-    for (const auto& [interval, span] : std::vector<RuleCase>{
-             {1, 105}, {5, 345}, {2.9, 165}, {0, 1800}, {6, 45}, {7, 1800}, {std::nan(""), 1800}}) {
+    for (const auto& [interval, span] :
+         std::vector<RuleCase>{{1, 105}, {5, 345}, {2.9, 165}, {0, 1800}, {6, 45}, {7, 1800}, {std::nan(""), 1800}}) {
         SCOPED_TRACE(interval);
         EXPECT_DOUBLE_EQ(WatchedTimeRule::forSettings(interval, 5, 10).longestSpan, span);
     }

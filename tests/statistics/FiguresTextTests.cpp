@@ -41,21 +41,19 @@ protected:
     DailyFigures figures{calendar, {3600}};
     // Yesterday 30 min correct, 10 min poor and 1 h unknown (the longest span);
     // today 45 min correct until now.
-    std::vector<Posture> history =
-        historyOf({"03-04 22:00 c", "03-04 22:30 p", "03-04 22:40 u", "03-05 08:00 c"});
+    std::vector<Posture> history = historyOf({"03-04 22:00 c", "03-04 22:30 p", "03-04 22:40 u", "03-05 08:00 c"});
     StatisticsReport report = StatisticsReport::of(figures, history, localTime("03-05 08:45"));
 };
 
 TEST_F(StatisticsReportTest, SevenDaysUpToTodayNewestFirst) {
     const auto json = reportJson(report);
 
-    EXPECT_EQ(json["today"],
-              (nlohmann::json{{"date", "2026-03-05"},
-                              {"goodPercent", 100.0},
-                              {"watchedSeconds", 2700},
-                              {"correctSeconds", 2700},
-                              {"poorSeconds", 0},
-                              {"unknownSeconds", 0}}));
+    EXPECT_EQ(json["today"], (nlohmann::json{{"date", "2026-03-05"},
+                                             {"goodPercent", 100.0},
+                                             {"watchedSeconds", 2700},
+                                             {"correctSeconds", 2700},
+                                             {"poorSeconds", 0},
+                                             {"unknownSeconds", 0}}));
     ASSERT_EQ(json["days"].size(), 7u);
     EXPECT_EQ(json["days"][0], json["today"]);
     EXPECT_EQ(json["days"][1]["date"], "2026-03-04");

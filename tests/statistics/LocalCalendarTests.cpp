@@ -11,10 +11,9 @@ namespace {
 
 /// Seconds since the reference date of a UTC date and time.
 TimeInterval utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0) {
-    const std::chrono::sys_seconds time = std::chrono::sys_days(Date{std::chrono::year(year), std::chrono::month(month),
-                                                                     std::chrono::day(day)}) +
-                                          std::chrono::hours(hour) + std::chrono::minutes(minute) +
-                                          std::chrono::seconds(second);
+    const std::chrono::sys_seconds time =
+        std::chrono::sys_days(Date{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)}) +
+        std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second);
     return static_cast<TimeInterval>(time.time_since_epoch().count()) - kUnixToReferenceDate;
 }
 

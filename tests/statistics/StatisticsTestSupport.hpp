@@ -38,7 +38,7 @@ inline std::vector<Posture> historyOf(const std::vector<std::string>& entries) {
     std::vector<Posture> history;
     for (const auto& entry : entries) {
         const char letter = entry.back();
-        const auto state = letter == 'c' ? Posture::State::correct
+        const auto state = letter == 'c'   ? Posture::State::correct
                            : letter == 'p' ? Posture::State::poor
                                            : Posture::State::unknown;
         history.push_back({.state = state, .start = localTime(entry.substr(0, entry.size() - 2))});

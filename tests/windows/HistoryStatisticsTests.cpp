@@ -47,15 +47,16 @@ protected:
         // Every minute (an entry counts 105 s at most). 03-03: 105 s good;
         // 03-04: 60 s good, 105 s poor; today: 60 s good, 30 s poor until now.
         preferences.setScheduleInterval(1);
-        preferences.setHistory(historyOf({"03-03 10:00:00 c", "03-04 10:00:00 c", "03-04 10:01:00 p",
-                                          "03-05 11:00:00 c", "03-05 11:01:00 p"}));
+        preferences.setHistory(historyOf(
+            {"03-03 10:00:00 c", "03-04 10:00:00 c", "03-04 10:01:00 p", "03-05 11:00:00 c", "03-05 11:01:00 p"}));
         settings.clock.set(localTime("03-05 11:01:30"));
     }
 
     /// The chart's good shares, oldest first, -1 for a day with nothing watched.
     std::vector<long> shownPercents() {
         std::vector<long> percents;
-        for (const auto& day : panel().chart().days()) percents.push_back(day.goodPercent() ? std::lround(*day.goodPercent()) : -1);
+        for (const auto& day : panel().chart().days())
+            percents.push_back(day.goodPercent() ? std::lround(*day.goodPercent()) : -1);
         return percents;
     }
     HistoryStatisticsPanel& panel() { return controller.statisticsPanel(); }
@@ -63,8 +64,8 @@ protected:
     ScopedTimeZone zone{"Europe/Berlin"};
     SettingsHome settings;
     Preferences& preferences = settings.preferences;
-    HistoryWindowController controller{preferences, settings.notifications, QLocale(QLocale::English),
-                                       settings.clock, QTimeZone("Europe/Berlin")};
+    HistoryWindowController controller{preferences, settings.notifications, QLocale(QLocale::English), settings.clock,
+                                       QTimeZone("Europe/Berlin")};
 };
 
 TEST_F(HistoryStatisticsTest, ShowsTodayTheLastDaysAndTheBestStreak) {
@@ -127,12 +128,13 @@ TEST_F(HistoryStatisticsTest, ExportsTheHistoryAsCsv) {
 
     EXPECT_EQ(controller.exportHistory(QString::fromStdString(file.string())), std::nullopt);
 
-    EXPECT_EQ(contentsOf(file), "date,state\n"
-                                "2026-03-03T10:00:00+01:00,correct\n"
-                                "2026-03-04T10:00:00+01:00,correct\n"
-                                "2026-03-04T10:01:00+01:00,poor\n"
-                                "2026-03-05T11:00:00+01:00,correct\n"
-                                "2026-03-05T11:01:00+01:00,poor\n");
+    EXPECT_EQ(contentsOf(file),
+              "date,state\n"
+              "2026-03-03T10:00:00+01:00,correct\n"
+              "2026-03-04T10:00:00+01:00,correct\n"
+              "2026-03-04T10:01:00+01:00,poor\n"
+              "2026-03-05T11:00:00+01:00,correct\n"
+              "2026-03-05T11:01:00+01:00,poor\n");
 }
 
 TEST_F(HistoryStatisticsTest, AnUnwritablePathIsRefusedWithTheReason) {
@@ -144,7 +146,8 @@ TEST_F(HistoryStatisticsTest, AnUnwritablePathIsRefusedWithTheReason) {
     const auto overAFolder = controller.exportHistory(QString::fromStdString(aFolder.string()));
 
     ASSERT_TRUE(intoMissingFolder);
-    EXPECT_TRUE(intoMissingFolder->startsWith("The history could not be exported: ")) << intoMissingFolder->toStdString();
+    EXPECT_TRUE(intoMissingFolder->startsWith("The history could not be exported: "))
+        << intoMissingFolder->toStdString();
     EXPECT_TRUE(intoMissingFolder->contains("No such file or directory")) << intoMissingFolder->toStdString();
     ASSERT_TRUE(overAFolder);
     EXPECT_TRUE(std::filesystem::is_directory(aFolder));
