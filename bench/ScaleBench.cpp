@@ -14,6 +14,7 @@
 #include "platform/WindowBlending.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
+#include "statistics/FiguresText.hpp"
 #include "windows/HistoryWindowController.hpp"
 
 #include <QApplication>
@@ -125,6 +126,7 @@ int run(std::size_t entries, std::size_t presetCount) {
         .captureDevices = {},
     });
     Preferences& preferences = program.preferences();
+    const SystemLocalCalendar calendar;
     preferences.setScheduleInterval(6);  // manual: the camera stays off
     std::printf("history: %zu entries, presets: %zu\n", entries, presetCount);
 
@@ -182,6 +184,18 @@ int run(std::size_t entries, std::size_t presetCount) {
         medianMilliseconds(21, [&] { percentage = preferences.historyTotals().goodPosturePercentage(); });
     std::printf("%-44s %10.3f ms  (%.1f%%)\n", "good-posture percentage (median of 21)", percentageMs,
                 percentage.value_or(0));
+
+    // The tooltip's line and the history window's figures, on the day of the last entry.
+    const DailyFigures figures(calendar, WatchedTimeRule::forSettings(preferences));
+    const TimeInterval lastDay = preferences.history().empty() ? 0 : preferences.history().back().start + 60;
+    DayFigures today;
+    const double todayMs = medianMilliseconds(21, [&] { today = figures.today(preferences.history(), lastDay); });
+    std::printf("%-44s %10.3f ms  (%s)\n", "today's figures, tooltip (median of 21)", todayMs,
+                todayLine(today).c_str());
+    std::size_t days = 0;
+    const double everyDayMs =
+        medianMilliseconds(5, [&] { days = figures.everyDay(preferences.history(), lastDay).size(); });
+    std::printf("%-44s %10.1f ms  (%zu days)\n", "figures of every day (median of 5)", everyDayMs, days);
 
     std::printf("%-44s %10.1f ms\n", "history window: open to first paint", historyWindowOpening(program));
     std::filesystem::remove_all(home);

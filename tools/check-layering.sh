@@ -18,6 +18,7 @@ declare -A allowed=(
   [detection]="posture foundation"
   [settings]="posture foundation"
   [monitoring]="settings posture foundation"
+  [statistics]="monitoring settings posture foundation"
   [camera]="settings posture foundation"
   [engine]="monitoring camera detection settings posture foundation"
   # The platform: its interfaces and their implementations.
@@ -26,12 +27,12 @@ declare -A allowed=(
   [platform/x11]="platform platform/posix settings posture foundation"
   [platform/wayland]="platform platform/posix settings posture foundation"
   # The desktop shell and the programs.
-  [windows]="platform platform/posix camera detection settings posture foundation"
-  [shell]="windows platform platform/x11 platform/posix engine monitoring camera detection settings posture foundation"
-  [app]="shell windows platform platform/x11 platform/wayland platform/posix engine monitoring camera detection settings posture foundation"
+  [windows]="platform platform/posix statistics camera detection settings posture foundation"
+  [shell]="windows platform platform/x11 platform/posix engine statistics monitoring camera detection settings posture foundation"
+  [app]="shell windows platform platform/x11 platform/wayland platform/posix engine statistics monitoring camera detection settings posture foundation"
   [launcher]="platform/posix settings posture foundation"
 )
-without_qt="foundation posture detection settings monitoring camera engine platform/posix launcher"
+without_qt="foundation posture detection settings monitoring statistics camera engine platform/posix launcher"
 
 # The listed folder a file or header path belongs to: the longest listed prefix.
 folder_of() {

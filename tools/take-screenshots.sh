@@ -21,12 +21,20 @@ mkdir -p "$work/camera"
 convert "$picture" -crop 300x300+74+0 +repage -resize 480x480 "$work/camera/frame.png"
 export SPINEWISE_REPLAY_DEVICES=$work/camera
 
-# Settings with a week of history, shown on start-up.
+# Settings with a month of history, shown on start-up: a session of checks
+# every 130 s on most days, each day with its own good share.
 python3 - "$XDG_DATA_HOME/com.brightfold.spinewise/preferences.plist" <<'PY'
-import json, sys, time
+import json, random, sys, time
+random.seed(7)
 now = time.time() - 978307200  # seconds since 2001-01-01
-states = ["correct", "poor", "correct", "unknown", "correct", "poor", "correct", "correct"]
-history = [{"state": s, "start": now - 3600 * (len(states) - i)} for i, s in enumerate(states)]
+history = []
+for day in range(29, -1, -1):
+    if day % 7 == 3:
+        continue  # a day off
+    share = 0.5 + 0.45 * random.random()
+    begin = now - 7200 if day == 0 else now - day * 86400 - 3 * 3600
+    for check in range(55 if day == 0 else random.randint(60, 110)):
+        history.append({"state": "correct" if random.random() < share else "poor", "start": begin + 130 * check})
 json.dump({"scheduleInterval": 2, "correctPostureTime": 10, "poorPostureTime": 15, "unknownPostureTime": 30,
            "eyeLevelInPercent": 0.62, "notificationColor": {"red": 1, "green": 0.35, "blue": 0.2, "alpha": 1},
            "notificationTransparency": 0.5, "playNotificationSound": True, "notificationSoundFilename": "Basso.wav",

@@ -17,6 +17,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
             line.action = Action::checkPosture;
             return line;
         }
+        if (argument == "--stats") {
+            line.action = Action::stats;
+            continue;
+        }
+        if (argument == "--json") {
+            line.json = true;
+            continue;
+        }
         if (argument == "--preferences") {
             line.showPreferences = true;
             continue;
@@ -29,11 +37,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
         line.error = (argument.starts_with('-') ? "unknown option: " : "unexpected argument: ") + argument;
         return line;
     }
+    if (line.json && line.action != Action::stats) {
+        line.action = Action::usageError;
+        line.error = "--json goes with --stats";
+    }
     return line;
 }
 
 std::string CommandLine::usage() {
-    return "Usage: spinewise [--preferences | --check-posture | --help | --version]\n"
+    return "Usage: spinewise [--preferences | --check-posture | --stats [--json] | --help | --version]\n"
            "\n"
            "Watches your posture through the webcam and tells you when you slouch.\n"
            "Started while it runs, it opens the running program's preferences.\n"
@@ -43,6 +55,12 @@ std::string CommandLine::usage() {
            "  --check-posture   ask the running program to check your posture now, and\n"
            "                    exit; bind it to a key in your desktop's shortcut settings.\n"
            "                    Exits with status 1 when Spinewise is not running\n"
+           "  --stats           print today's good-posture share and watched time, and\n"
+           "                    those of the last 7 days, from the history; works while\n"
+           "                    Spinewise runs and never changes its files\n"
+           "  --json            with --stats: print them as one JSON object with the keys\n"
+           "                    \"today\" and \"days\" (each day: \"date\", \"goodPercent\",\n"
+           "                    \"watchedSeconds\"), for status bars\n"
            "  -h, --help        show this help and exit\n"
            "  --version         show the version and exit\n";
 }

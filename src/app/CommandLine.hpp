@@ -19,6 +19,10 @@ struct CommandLine {
         /// Ask the running program to check posture and end with status 0;
         /// end with status 1, saying why, when no program answers.
         checkPosture,
+        /// Print today's and the last seven days' figures from the settings
+        /// file, which is only read, and end with status 0; 1 when the file
+        /// cannot be read.
+        stats,
         /// Say what is wrong on the error stream and end with status 2.
         usageError,
     };
@@ -30,6 +34,8 @@ struct CommandLine {
     /// "--preferences": the preferences window opens, in the running program
     /// or, when none runs, in this one as it starts.
     bool showPreferences = false;
+    /// "--json" with "--stats": the figures as one JSON object.
+    bool json = false;
     /// The usage error, for usageError.
     std::string error;
 

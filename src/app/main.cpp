@@ -1,10 +1,12 @@
 // The tray program. The command line is read before anything else: --help,
-// --version and --check-posture need neither the display nor the settings. A
+// --version and --check-posture need neither the display nor the settings, and
+// --stats only reads the settings file. A
 // second start for the same user asks the running program to show its
 // preferences and ends; started by the launcher at login ("helper"), it ends at
 // once, quietly. In a Wayland session Qt runs through XWayland unless the user
 // chose its platform.
 #include "app/CommandLine.hpp"
+#include "app/StatisticsCommand.hpp"
 #include "app/TrayProgram.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "platform/ApplicationBusService.hpp"
@@ -25,7 +27,22 @@
 
 namespace {
 
-/// Prints what --help, --version or a wrong argument ask for; the exit status,
+/// Prints the figures of the user's history; the exit status.
+int printStatistics(bool json) {
+    const auto settingsFile = spinewise::userSettingsFile();
+    if (!settingsFile) {
+        std::fputs("spinewise: neither XDG_DATA_HOME nor HOME is set\n", stderr);
+        return 1;
+    }
+    const spinewise::SystemLocalCalendar calendar;
+    const auto output =
+        spinewise::statisticsOfSettingsFile(*settingsFile, json, calendar, spinewise::systemClock().now());
+    std::fputs(output.out.c_str(), stdout);
+    std::fputs(output.err.c_str(), stderr);
+    return output.status;
+}
+
+/// Prints what --help, --version, --stats or a wrong argument ask for; the exit status,
 /// or none when the program is to run.
 std::optional<int> answerWithoutRunning(const spinewise::CommandLine& line) {
     using Action = spinewise::CommandLine::Action;
@@ -37,6 +54,7 @@ std::optional<int> answerWithoutRunning(const spinewise::CommandLine& line) {
     case Action::usageError:
         std::fprintf(stderr, "spinewise: %s\nTry 'spinewise --help' for more information.\n", line.error.c_str());
         return 2;
+    case Action::stats: return printStatistics(line.json);
     case Action::run:
     case Action::checkPosture: return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "shell/StatusSummary.hpp"
 
 #include "shell/PauseEnds.hpp"
+#include "statistics/FiguresText.hpp"
 
 namespace spinewise {
 namespace {
@@ -40,6 +41,7 @@ std::string statusToolTip(const StatusSummary& summary, TimeInterval now, const 
     const std::string interval = intervalTitle(summary.interval);
     std::string text = activityText(summary, now, timeZone) + "\n" + interval;
     if (const auto next = intervalAltTitle(summary.interval, now, timeZone); next != interval) text += "\n" + next;
+    if (summary.today) text += "\n" + todayLine(*summary.today);
     return text;
 }
 

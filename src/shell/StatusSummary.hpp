@@ -3,6 +3,7 @@
 #include "posture/Posture.hpp"
 #include "posture/StatusImage.hpp"
 #include "shell/IntervalTitles.hpp"
+#include "statistics/DayFigures.hpp"
 
 #include <QTimeZone>
 
@@ -21,6 +22,8 @@ struct StatusSummary {
     IntervalState interval;
     /// The end of the timed pause under way, if any.
     std::optional<TimeInterval> pausedUntil;
+    /// Today's figures from the history, when the tooltip tells them.
+    std::optional<DayFigures> today;
 };
 
 /// An unusable camera comes first; then the preferences window, which has
@@ -32,7 +35,8 @@ StatusActivity statusActivity(bool cameraUsable, bool preferencesWindowVisible, 
 /// The tooltip's lines: what the icon shows ("Good posture", "No face in
 /// view", "Paused", "Paused until 14:30", the camera's problem...), the interval title, and while
 /// scheduled monitoring runs the next check as the alternate interval title
-/// gives it ("Next at 06:14:20 in 59 sec", "Running...").
+/// gives it ("Next at 06:14:20 in 59 sec", "Running..."), then today's
+/// figures when there are any ("Today: 74 % good (3 h 12 min watched)").
 std::string statusToolTip(const StatusSummary& summary, TimeInterval now, const QTimeZone& timeZone);
 
 }  // namespace spinewise

@@ -25,7 +25,7 @@ constexpr const char* kWithoutSystemTrayNotice =
 }  // namespace
 
 UIController::UIController(UIControllerEnvironment environment)
-    : environment_(std::move(environment)),
+    : environment_(std::move(environment)), calendar_(environment_.timeZone),
       sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
       images_(environment_.resources),
       alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
@@ -79,8 +79,8 @@ void UIController::followWakes() {
 void UIController::refreshWhileOpen(QMenu& menu) {
     QObject::connect(&menu, &QMenu::aboutToShow, &menuSignals_, [this, shown = &menu] {
         refreshedMenu_ = shown;
-        menuRefresh_ = std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue,
-                                                       [this] { updateIntervalAltMenuItem(); });
+        menuRefresh_ =
+            std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue, [this] { updateIntervalAltMenuItem(); });
         menuRefresh_->start();
     });
     const auto stop = [this, gone = &menu] {
@@ -200,8 +200,9 @@ QImage UIController::imageForStatusItem(StatusItem&) {
 }
 
 QString UIController::toolTipForStatusItem(StatusItem&) {
-    return QString::fromStdString(
-        statusToolTip(statusSummary(), environment_.mainQueue.clock().now(), environment_.timeZone));
+    auto summary = statusSummary();
+    summary.today = todayFigures();
+    return QString::fromStdString(statusToolTip(summary, environment_.mainQueue.clock().now(), environment_.timeZone));
 }
 
 void UIController::preferencesWindowControllerWillShowWindow(PreferencesWindowControl&) {
@@ -259,6 +260,12 @@ StatusMenuState UIController::statusMenuState() const {
         .isFrontmost = environment_.isFrontmost(),
         .checkPostureShortcut = keyCombo ? ShortcutKeys::keySequence(*keyCombo) : QKeySequence(),
     };
+}
+
+DayFigures UIController::todayFigures() const {
+    const auto& preferences = environment_.preferences;
+    return DailyFigures(calendar_, WatchedTimeRule::forSettings(preferences))
+        .today(preferences.history(), environment_.mainQueue.clock().now());
 }
 
 StatusSummary UIController::statusSummary() const {

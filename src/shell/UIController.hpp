@@ -17,6 +17,7 @@
 #include "shell/StatusMenuModel.hpp"
 #include "shell/StatusSummary.hpp"
 #include "windows/PreferencesWindowControl.hpp"
+#include "windows/TimeZoneCalendar.hpp"
 
 #include <QAction>
 #include <QPointer>
@@ -152,8 +153,12 @@ private:
     PresetTitles presetTitles() const;
     StatusMenuState statusMenuState() const;
     StatusSummary statusSummary() const;
+    /// Today's figures: a binary search to today's first entries, so a long
+    /// history costs no more than a short one.
+    DayFigures todayFigures() const;
 
     UIControllerEnvironment environment_;
+    TimeZoneCalendar calendar_;
     AlertSoundSource sounds_;
     StatusImages images_;
     PostureAlert alert_;

@@ -1,34 +1,69 @@
 #include "windows/HistoryWindowController.hpp"
 
 #include "foundation/NotificationCenter.hpp"
+#include "settings/FileSystem.hpp"
 #include "settings/Preferences.hpp"
+#include "statistics/HistoryCsv.hpp"
 #include "windows/EscapeCloses.hpp"
+#include "windows/HistoryStatisticsPanel.hpp"
 #include "windows/HistoryTableModel.hpp"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTableView>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <string>
 
 namespace spinewise {
 
 HistoryWindowController::HistoryWindowController(Preferences& preferences, NotificationCenter& notifications,
-                                                 QLocale locale)
-    : preferences_(preferences), notifications_(notifications), locale_(std::move(locale)) {}
+                                                 QLocale locale, const Clock& clock, QTimeZone timeZone)
+    : preferences_(preferences), notifications_(notifications), locale_(std::move(locale)), clock_(clock),
+      calendar_(std::move(timeZone)) {
+    chooseExportPath_ = [this] {
+        return QFileDialog::getSaveFileName(window_.get(), QStringLiteral("Export History"),
+                                            QDir::home().filePath(QStringLiteral("spinewise-history.csv")),
+                                            QStringLiteral("CSV files (*.csv)"));
+    };
+}
 
 HistoryWindowController::~HistoryWindowController() = default;
 
 void HistoryWindowController::showWindow() {
     QMainWindow& shown = window();
+    statistics_->refresh();
     shown.show();
     shown.raise();
     shown.activateWindow();
 }
 
 void HistoryWindowController::clearHistory() { preferences_.setHistory({}); }
+
+std::optional<QString> HistoryWindowController::exportHistory(const QString& path) const {
+    try {
+        replaceFileContents(path.toStdString(), historyCsv(preferences_.history(), calendar_));
+    } catch (const std::exception& error) {
+        return QStringLiteral("The history could not be exported: %1").arg(QString::fromStdString(error.what()));
+    }
+    return std::nullopt;
+}
+
+void HistoryWindowController::exportChosenPath() {
+    const QString path = chooseExportPath_();
+    if (path.isEmpty()) return;
+    if (const auto problem = exportHistory(path)) {
+        auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Export CSV"), *problem, QMessageBox::Ok,
+                                      window_.get());
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    }
+}
 
 QMainWindow& HistoryWindowController::window() {
     if (!window_) windowDidLoad();
@@ -45,10 +80,20 @@ QAction& HistoryWindowController::clearHistoryAction() {
     return *clearHistoryAction_;
 }
 
+QAction& HistoryWindowController::exportAction() {
+    window();
+    return *exportAction_;
+}
+
+HistoryStatisticsPanel& HistoryWindowController::statisticsPanel() {
+    window();
+    return *statistics_;
+}
+
 void HistoryWindowController::windowDidLoad() {
     window_ = std::make_unique<QMainWindow>();
     window_->setWindowTitle(QStringLiteral("History"));
-    window_->resize(420, 480);
+    window_->resize(460, 620);
     closeOnEscape(*window_);
 
     rows_ = new HistoryTableModel(preferences_, locale_, window_.get());
@@ -58,12 +103,20 @@ void HistoryWindowController::windowDidLoad() {
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->verticalHeader()->hide();
     tableView_->horizontalHeader()->setStretchLastSection(true);
-    window_->setCentralWidget(tableView_);
+    statistics_ = new HistoryStatisticsPanel(preferences_, clock_, calendar_);
+    auto* central = new QWidget(window_.get());
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(statistics_);
+    layout->addWidget(tableView_, 1);
+    window_->setCentralWidget(central);
 
     auto* toolbar = window_->addToolBar(QStringLiteral("History"));
     toolbar->setMovable(false);
     clearHistoryAction_ = toolbar->addAction(QStringLiteral("Clear History"));
     QObject::connect(clearHistoryAction_, &QAction::triggered, window_.get(), [this] { clearHistory(); });
+    exportAction_ = toolbar->addAction(QStringLiteral("Export CSV…"));
+    QObject::connect(exportAction_, &QAction::triggered, window_.get(), [this] { exportChosenPath(); });
 
     // Newest first: enabling sorting sorts once, by the indicator.
     tableView_->horizontalHeader()->setSortIndicator(HistoryTableModel::kDateColumn, Qt::DescendingOrder);
@@ -77,6 +130,8 @@ void HistoryWindowController::windowDidLoad() {
 void HistoryWindowController::historyDidChange() {
     rows_->historyDidChange();
     clearHistoryAction_->setEnabled(rows_->rowCount() > 0);
+    // A closed window's figures are read again when it is shown.
+    if (window_->isVisible()) statistics_->refresh();
 }
 
 }  // namespace spinewise

@@ -52,6 +52,30 @@ TEST(CommandLineTest, ReadsEachFormOfArguments) {
     }
 }
 
+TEST(CommandLineTest, JsonGoesOnlyWithStats) {
+    const struct {
+        std::vector<std::string> arguments;
+        Action action;
+        bool json;
+        std::string error;
+    } cases[] = {
+        {{"--stats"}, Action::stats, false, ""},
+        {{"--stats", "--json"}, Action::stats, true, ""},
+        {{"--json", "--stats"}, Action::stats, true, ""},
+        {{"--json"}, Action::usageError, true, "--json goes with --stats"},
+        {{"--preferences", "--json"}, Action::usageError, true, "--json goes with --stats"},
+        {{"--stats", "--bogus"}, Action::usageError, false, "unknown option: --bogus"},
+        {{"--stats", "--help"}, Action::help, false, ""},
+    };
+    for (const auto& [arguments, action, json, error] : cases) {
+        SCOPED_TRACE(arguments.front());
+        const auto line = CommandLine::parse(arguments);
+        EXPECT_EQ(line.action, action);
+        EXPECT_EQ(line.json, json);
+        EXPECT_EQ(line.error, error);
+    }
+}
+
 TEST(CommandLineTest, TheVersionLineNamesTheProgramAndItsShortVersion) {
     const InfoDictionary info({{"CFBundleName", "Spinewise"},
                                {"CFBundleShortVersionString", "2.4.1"},

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# --help, --version, a wrong option and --check-posture, with no display and
+# --help, --version, a wrong option, --check-posture and --stats, with no display and
 # no session bus at all: each answers and ends without creating the lock, the
 # settings or any folder of its own.
 #
@@ -47,7 +47,50 @@ run --check-posture
 [ -z "$out" ] || fail "--check-posture printed on stdout: $out"
 case "$err" in "spinewise: the session bus cannot be reached"*) ;; *) fail "--check-posture said: $err" ;; esac
 
+run --stats
+[ "$status" = 0 ] || fail "--stats without a settings file ended with $status: $err"
+case "$out" in "Today: nothing watched yet"*"Last 7 days:"*) ;; *) fail "--stats without a settings file printed: $out" ;; esac
+
 left=$(find "$work" -mindepth 1 -not -path "$work/out" -not -path "$work/err" \
          -not -path "$HOME" -not -path "$XDG_RUNTIME_DIR")
 [ -z "$left" ] || fail "the program created: $left"
+
+# --stats reads the settings file and leaves it and its folder as they were:
+# a correct and a poor entry of 5 minutes each, until now, in live mode.
+folder=$XDG_DATA_HOME/com.brightfold.spinewise
+mkdir -p "$folder"
+now=$(( $(date +%s) - 978307200 ))
+cat >"$folder/preferences.plist" <<SETTINGS
+{"scheduleInterval": 0, "correctPostureTime": 5, "poorPostureTime": 2, "unknownPostureTime": 10,
+ "eyeLevelInPercent": 0.5, "notificationColor": {"red": 1, "green": 0, "blue": 0, "alpha": 1},
+ "notificationTransparency": 0.5, "playNotificationSound": true, "notificationSoundFilename": "Basso",
+ "showStatusBarItem": true, "showPreferencesWindowOnStartUp": false, "launchAtLogin": false,
+ "history": [{"state": "correct", "start": $((now - 600))}, {"state": "poor", "start": $((now - 300))}]}
+SETTINGS
+touch -d '2026-01-02 03:04:05' "$folder/preferences.plist"
+before=$(cd "$folder" && ls -la --time-style=full-iso && sha256sum preferences.plist)
+
+run --stats --json
+[ "$status" = 0 ] || fail "--stats --json ended with $status: $err"
+python3 - "$out" <<'CHECK' || fail "--stats --json printed: $out"
+import json, sys
+report = json.loads(sys.argv[1])
+days = report["days"]
+assert len(days) == 7 and days[0] == report["today"], report
+assert all(set(day) >= {"date", "goodPercent", "watchedSeconds"} for day in days), report
+# The 10 minutes fall on today, or on today and yesterday around midnight.
+assert 599 <= sum(day["watchedSeconds"] for day in days) <= 601, report
+CHECK
+run --stats
+[ "$status" = 0 ] || fail "--stats ended with $status: $err"
+case "$out" in "Today: "*"Last 7 days:"*" watched"*) ;; *) fail "--stats printed: $out" ;; esac
+after=$(cd "$folder" && ls -la --time-style=full-iso && sha256sum preferences.plist)
+[ "$before" = "$after" ] || fail "--stats changed the settings folder: $before // $after"
+
+echo "{ not json" >"$folder/preferences.plist"
+run --stats --json
+[ "$status" = 1 ] || fail "--stats on a broken settings file ended with $status"
+[ -z "$out" ] || fail "--stats on a broken settings file printed: $out"
+case "$err" in "spinewise: cannot read $folder/preferences.plist"*) ;; *) fail "--stats said: $err" ;; esac
+[ -f "$folder/preferences.plist" ] || fail "--stats moved the broken settings file away"
 echo "command-line: passed"

@@ -452,27 +452,29 @@ TEST_F(UIControllerTest, TheAlternateIntervalItemTellsTheNextCheckAndIsRefreshed
     menu.hide();
 }
 
-TEST_F(UIControllerTest, TheToolTipTellsThePostureTheModeAndTheNextCheckAsTheyChange) {
+TEST_F(UIControllerTest, TheToolTipTellsThePostureTheModeTheNextCheckAndTodayAsTheyChange) {
     makeUI();
-    EXPECT_EQ(toolTip(), "Checking posture...\nInterval - Every 1 minute");
+    EXPECT_EQ(toolTip(), "Checking posture...\nInterval - Every 1 minute\nToday: nothing watched yet");
 
     controller->setPosture(Posture{.state = State::correct, .start = kStart});
-    EXPECT_EQ(toolTip(), "Good posture\nInterval - Every 1 minute");
+    EXPECT_EQ(toolTip(), "Good posture\nInterval - Every 1 minute\nToday: nothing watched yet");
 
-    main.advance(6);  // the lasting correct posture ends the check
+    main.advance(6);  // the lasting correct posture ends the check and is recorded
     ASSERT_FALSE(camera.isSessionRunning());
-    EXPECT_EQ(toolTip(), "Standing by\nInterval - Every 1 minute\nNext at 06:14:26 in 1 min");
+    EXPECT_EQ(toolTip(),
+              "Standing by\nInterval - Every 1 minute\nNext at 06:14:26 in 1 min\nToday: 100 % good (0 min watched)");
 
     main.advance(60);
     ASSERT_TRUE(camera.isSessionRunning());
-    EXPECT_EQ(toolTip(), "Checking posture...\nInterval - Every 1 minute\nRunning...");
+    EXPECT_EQ(toolTip(),
+              "Checking posture...\nInterval - Every 1 minute\nRunning...\nToday: 100 % good (1 min watched)");
 
     controller->setPosture(Posture{.state = State::unknown, .start = main.clock().now()});
-    EXPECT_EQ(toolTip(), "No face in view\nInterval - Every 1 minute\nRunning...");
+    EXPECT_EQ(toolTip(), "No face in view\nInterval - Every 1 minute\nRunning...\nToday: 100 % good (1 min watched)");
 
     ui->pause();
     main.runPending();
-    EXPECT_EQ(toolTip(), "Paused\nInterval - Every 1 minute (Paused)");
+    EXPECT_EQ(toolTip(), "Paused\nInterval - Every 1 minute (Paused)\nToday: 100 % good (1 min watched)");
 }
 
 TEST_F(UIControllerTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhichOffersNoPause) {
