@@ -3,6 +3,11 @@
 # with a window manager and a tray host, a replayed face as the camera:
 #
 #   tests/support/run-with-xvfb.sh --wm --tray tools/take-screenshots.sh <spinewise> <face picture> <output folder>
+#
+# Then the status icon in each state in trayer tinted white and #2e3436, each
+# on an X server of its own (tools/shoot-tray-states.sh): tray-icons-light.png
+# and tray-icons-dark.png, good posture, poor posture, no face, standing by,
+# paused, no camera from left to right, three times their size.
 set -euo pipefail
 
 program=$1
@@ -83,4 +88,19 @@ import -window root -crop 440x480+$((X + WIDTH - 440))+0 +repage "$out/tray-menu
 xdotool key Down Return
 window=$(wait_for_window History)
 shoot_window "$window" history
+kill "$pid"
+wait "$pid" || true
+pid=
+
+tools=$(dirname "$0")
+for panel in light:0xffffff dark:0x2e3436; do
+  name=${panel%%:*}
+  shots=$work/tray-$name
+  "$tools/../tests/support/run-with-xvfb.sh" --wm \
+    "$tools/shoot-tray-states.sh" "$program" "$picture" "${panel#*:}" "$shots"
+  # Each grab is the panel around the icon: widened with the panel's own colour.
+  convert "$shots"/{good,poor,no-face,standing-by,paused,no-camera}.png \
+    -background "$(convert "$shots/good.png" -format '%[pixel:p{0,0}]' info:)" -gravity center -extent 34x30 \
+    +append +repage -sample 300% -define png:exclude-chunk=date,time "$out/tray-icons-$name.png"
+done
 echo "take-screenshots: written to $out"
