@@ -10,6 +10,7 @@
 
 #include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"
+#include "foundation/SerialQueue.hpp"
 #include "platform/QtMainQueue.hpp"
 #include "platform/QtMainScreen.hpp"
 #include "support/MediaFiles.hpp"
@@ -104,9 +105,10 @@ int run(double seconds) {
         .folders = folders,
         .captureDevices = {{driver}, {}},
     });
+    SerialQueue work("bench.preview", "spinewise-prevw");
     PreviewViewController tab(CalibrationEnvironment{program.mainQueue(), program.camera(), program.preferences(),
                                                      program.presets(), LoginItem::forProgram()},
-                              Detector());
+                              PacedFaceDetection(Detector(), program.mainQueue().clock()), work);
     tab.previewView().setFixedSize(640, 360);
     PaintCounter paints(counts);
     tab.previewView().installEventFilter(&paints);
