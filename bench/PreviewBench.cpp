@@ -26,6 +26,7 @@
 #include <opencv2/core/utils/logger.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,9 +131,9 @@ int run(double seconds) {
     std::printf("Calibration preview (640x360, offscreen) of a 1280x720 motion-JPEG camera at 30 fps, %.0f s.\n"
                 "CPU is the whole process's, in %% of one core.\n\n",
                 seconds);
-    std::printf("| grabbed/s | decoded/s | painted/s | CPU %% |\n|---|---|---|---|\n");
-    std::printf("| %9.1f | %9.1f | %9.1f | %5.1f |\n", counts.grabbed / elapsed, counts.decoded / elapsed,
-                counts.judged / elapsed, 100 * cpu / elapsed);
+    std::printf("| grabbed/s | decoded/s | painted/s | CPU %% | CPU ms/painted |\n|---|---|---|---|---|\n");
+    std::printf("| %9.1f | %9.1f | %9.1f | %5.1f | %14.1f |\n", counts.grabbed / elapsed, counts.decoded / elapsed,
+                counts.judged / elapsed, 100 * cpu / elapsed, 1000 * cpu / std::max(1, counts.judged.load()));
     fs::remove_all(folder);
     return 0;
 }
