@@ -4,15 +4,13 @@
 // camera; the figures are the whole process's CPU in % of one core, and the
 // frames grabbed, decoded and painted a second.
 // Arguments: [seconds measured (default 20)].
+#include "BenchProgram.hpp"
 #include "ClipFrames.hpp"
 #include "CountingReader.hpp"
 #include "ProcessCpu.hpp"
 
-#include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "foundation/SerialQueue.hpp"
-#include "platform/QtMainQueue.hpp"
-#include "platform/QtMainScreen.hpp"
 #include "support/MediaFiles.hpp"
 #include "windows/calibration/PreviewView.hpp"
 #include "windows/calibration/PreviewViewController.hpp"
@@ -94,18 +92,7 @@ int run(double seconds) {
 
     Counts counts;
     const auto driver = std::make_shared<CountingDriver>(std::make_shared<ReplayDriver>(std::vector{clip}), counts);
-    const XdgBaseDirectories folders([&](const char* name) -> std::optional<std::string> {
-        if (std::string_view(name) == "HOME") return folder.string();
-        return std::nullopt;
-    });
-    Program program({
-        .mainQueue = std::make_shared<QtMainQueue>(),
-        .mainScreen = std::make_shared<QtMainScreen>(),
-        .alerts = std::make_shared<LogAlertPresenter>(),
-        .settings = SettingsKeeping::inMemory,
-        .folders = folders,
-        .captureDevices = {{driver}, {}},
-    });
+    Program program(benchProgramParts(folder, {{driver}, {}}));
     SerialQueue work("bench.preview", "spinewise-prevw");
     PreviewViewController tab(CalibrationEnvironment{program.mainQueue(), program.camera(), program.preferences(),
                                                      program.presets(), LoginItem::forProgram()},
