@@ -39,6 +39,7 @@ bench: build
 	$(BUILD_DIR)/bin/spinewise-bench
 	$(BUILD_DIR)/bin/spinewise-scale-bench
 	$(BUILD_DIR)/bin/spinewise-capture-bench
+	$(BUILD_DIR)/bin/spinewise-preview-bench
 
 # make sanitize SANITIZER=address,undefined|thread: the test suite in its own build tree.
 SANITIZER ?= address,undefined

@@ -5,12 +5,10 @@
 // Arguments: [history entries (default 1,300,000)] [presets (default 50,000)].
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; the
 // settings are kept in memory and the presets in a temporary folder.
+#include "BenchProgram.hpp"
 #include "Statistics.hpp"
 
-#include "app/Program.hpp"
 #include "foundation/ResourceBundle.hpp"
-#include "platform/QtMainQueue.hpp"
-#include "platform/QtMainScreen.hpp"
 #include "platform/WindowBlending.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/UIController.hpp"
@@ -113,18 +111,7 @@ double medianMilliseconds(int runs, const std::function<void()>& work) {
 
 int run(std::size_t entries, std::size_t presetCount) {
     const auto home = std::filesystem::temp_directory_path() / ("spinewise-scale-bench-" + std::to_string(::getpid()));
-    const XdgBaseDirectories folders([&](const char* name) -> std::optional<std::string> {
-        if (std::string_view(name) == "HOME") return home.string();
-        return std::nullopt;
-    });
-    Program program({
-        .mainQueue = std::make_shared<QtMainQueue>(),
-        .mainScreen = std::make_shared<QtMainScreen>(),
-        .alerts = std::make_shared<LogAlertPresenter>(),
-        .settings = SettingsKeeping::inMemory,
-        .folders = folders,
-        .captureDevices = {},
-    });
+    Program program(benchProgramParts(home, {}));
     Preferences& preferences = program.preferences();
     const SystemLocalCalendar calendar;
     preferences.setScheduleInterval(6);  // manual: the camera stays off

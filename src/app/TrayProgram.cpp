@@ -137,10 +137,12 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
 std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowController() {
     Preferences& preferences = program_.preferences();
     std::vector<std::unique_ptr<PreferencesViewController>> tabs;
+    if (!previewQueue_)
+        previewQueue_ = std::make_unique<SerialQueue>("com.brightfold.preview-queue", "spinewise-prevw");
     tabs.push_back(std::make_unique<PreviewViewController>(
         CalibrationEnvironment{program_.mainQueue(), program_.camera(), preferences, program_.presets(),
                                LoginItem::forProgram()},
-        Detector()));
+        PacedFaceDetection(Detector(), program_.mainQueue().clock()), *previewQueue_));
     auto soundPreview =
         std::make_shared<SoundPreview>(AlertSoundSource(preferences, ResourceBundle::main(), qtSoundFromContents));
     auto notifications = std::make_unique<NotificationsViewController>(preferences, program_.userDefaults(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Program.hpp"
+#include "foundation/SerialQueue.hpp"
 #include "platform/ApplicationBusService.hpp"
 #include "platform/HotKeyRegistrar.hpp"
 #include "platform/QtMainQueue.hpp"
@@ -59,6 +60,9 @@ private:
     /// Whether the overlay can be translucent; outlives the UI controller.
     std::unique_ptr<WindowBlending> windowBlending_;
     AboutWindowController aboutWindowController_;
+    /// Where the calibration preview's frames are worked on; made with the
+    /// preferences window, which it outlives.
+    std::unique_ptr<SerialQueue> previewQueue_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<HotKeyService> hotKeyService_;
     std::unique_ptr<ApplicationBusService> busService_;

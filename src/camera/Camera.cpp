@@ -63,7 +63,8 @@ Camera::Camera(std::unique_ptr<CaptureBackend> backend, CameraEnvironment enviro
       // Owns nothing: main-queue tasks hold it weakly to tell whether the camera still exists.
       handle_(this, [](Camera*) {}),
       output_(VideoDataOutput::make(
-          outputQueue_, [this](const cv::Mat& frame, Rect cleanAperture) { deliver(frame, cleanAperture); })),
+          outputQueue_, [this](const cv::Mat& frame, Rect cleanAperture) { deliver(frame, cleanAperture); },
+          [this] { return delegateWantsFrame(); })),
       events_(std::make_unique<EventRelay>(environment_.mainQueue, environment_.notifications, handle_)),
       backend_(std::move(backend)) {
     backend_->setEvents(events_.get());
@@ -120,6 +121,15 @@ void Camera::deliver(const cv::Mat& frame, Rect cleanAperture) {
             if (const auto alive = camera.lock()) alive->frameCameAfterFailure();
         });
     }
+}
+
+bool Camera::delegateWantsFrame() {
+    std::shared_ptr<CameraDelegate> delegate;
+    {
+        const std::lock_guard lock(delegateMutex_);
+        delegate = delegate_.lock();
+    }
+    return !delegate || delegate->wantsFrame();
 }
 
 std::optional<std::string> Camera::unavailability() const {

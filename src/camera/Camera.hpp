@@ -33,6 +33,10 @@ public:
     /// whole frame). Called on the camera's frame queue, never on the main thread.
     virtual void camera(Camera& camera, const cv::Mat& frame, Rect cleanAperture) = 0;
 
+    /// Whether the receiver would take a frame now; while it would not, the
+    /// camera neither decodes nor delivers one. Called on capture threads.
+    virtual bool wantsFrame() const { return true; }
+
     /// How the camera's diagnostic lines name this receiver.
     virtual std::string description() const = 0;
 };
@@ -118,6 +122,8 @@ private:
 
     void setDelegate(std::weak_ptr<CameraDelegate> delegate);
     void deliver(const cv::Mat& frame, Rect cleanAperture);
+    /// Any thread: the delegate's wantsFrame(), true without a delegate.
+    bool delegateWantsFrame();
     void chooseDevice();
     void attach(const VideoDevice& device);
     void requireMainQueue(std::string_view operation) const;

@@ -2,8 +2,8 @@
 
 namespace spinewise {
 
-std::shared_ptr<VideoDataOutput> VideoDataOutput::make(Queue& queue, FrameHandler handler) {
-    return std::shared_ptr<VideoDataOutput>(new VideoDataOutput(queue, std::move(handler)));
+std::shared_ptr<VideoDataOutput> VideoDataOutput::make(Queue& queue, FrameHandler handler, Readiness readiness) {
+    return std::shared_ptr<VideoDataOutput>(new VideoDataOutput(queue, std::move(handler), std::move(readiness)));
 }
 
 void VideoDataOutput::offer(cv::Mat frame) {
@@ -19,8 +19,12 @@ void VideoDataOutput::offer(cv::Mat frame) {
 }
 
 bool VideoDataOutput::wantsFrame() const {
-    const std::lock_guard lock(mutex_);
-    return !deliveryScheduled_ && !handlerRunning_;
+    {
+        const std::lock_guard lock(mutex_);
+        if (deliveryScheduled_ || handlerRunning_) return false;
+    }
+    // Outside the lock: the handler's owner may take locks of its own.
+    return !readiness_ || readiness_();
 }
 
 void VideoDataOutput::deliver() {

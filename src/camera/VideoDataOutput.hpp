@@ -20,8 +20,12 @@ public:
     /// The frame (BGR, 8 bits a channel) and its clean aperture, the whole frame.
     using FrameHandler = std::function<void(const cv::Mat& frame, Rect cleanAperture)>;
 
+    /// Whether the handler would take a frame now; asked on capture threads.
+    using Readiness = std::function<bool()>;
+
     /// `queue` must outlive the output and every delivery it schedules.
-    static std::shared_ptr<VideoDataOutput> make(Queue& queue, FrameHandler handler);
+    /// Without `readiness` the handler always would.
+    static std::shared_ptr<VideoDataOutput> make(Queue& queue, FrameHandler handler, Readiness readiness = {});
 
     VideoDataOutput(const VideoDataOutput&) = delete;
     VideoDataOutput& operator=(const VideoDataOutput&) = delete;
@@ -31,16 +35,19 @@ public:
 
     /// From any thread: whether a frame offered now would be handed on as it
     /// is, neither replacing one that waits for the queue nor waiting itself
-    /// for the handler to finish. The capture decodes only such frames.
+    /// for the handler to finish, and the handler would take it. The capture
+    /// decodes only such frames.
     bool wantsFrame() const;
 
 private:
-    VideoDataOutput(Queue& queue, FrameHandler handler) : queue_(queue), handler_(std::move(handler)) {}
+    VideoDataOutput(Queue& queue, FrameHandler handler, Readiness readiness)
+        : queue_(queue), handler_(std::move(handler)), readiness_(std::move(readiness)) {}
 
     void deliver();
 
     Queue& queue_;
     const FrameHandler handler_;
+    const Readiness readiness_;
     mutable std::mutex mutex_;
     cv::Mat latest_;
     bool deliveryScheduled_ = false;

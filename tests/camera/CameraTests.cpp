@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace spinewise::testing {
@@ -114,6 +115,23 @@ TEST_F(CameraTest, FramesReachTheReceiverOnTheFrameQueueWithTheWholeFrameAsClean
     EXPECT_EQ(frame.number, 7);
     EXPECT_EQ(frame.cleanAperture, (Rect{0, 0, 320, 240}));
     EXPECT_NE(frame.thread, std::this_thread::get_id());
+}
+
+TEST_F(CameraTest, TheOutputWantsAFrameOnlyWhileTheReceiverDoes) {
+    class Choosy final : public CameraDelegate {
+    public:
+        void camera(Camera&, const cv::Mat&, Rect) override {}
+        bool wantsFrame() const override { return wants; }
+        std::string description() const override { return "Choosy"; }
+        std::atomic<bool> wants = false;
+    };
+    const auto choosy = std::make_shared<Choosy>();
+    EXPECT_TRUE(backend.output->wantsFrame()) << "without a receiver";
+
+    camera.startCapture(choosy);
+    EXPECT_FALSE(backend.output->wantsFrame());
+    choosy->wants = true;
+    EXPECT_TRUE(backend.output->wantsFrame());
 }
 
 TEST_F(CameraTest, StartWhileRunningForAnotherReceiverChangesNothing) {

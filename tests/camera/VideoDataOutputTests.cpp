@@ -76,6 +76,18 @@ TEST(VideoDataOutput, WantsAFrameOnlyWhileNoneWaitsForTheQueueAndTheHandlerIsIdl
     EXPECT_TRUE(output->wantsFrame()) << "the handler is done";
 }
 
+TEST(VideoDataOutput, WantsNoFrameWhileTheHandlerWouldNotTakeOne) {
+    VirtualMainQueue queue;
+    bool ready = false;
+    const auto output = VideoDataOutput::make(queue, [](const cv::Mat&, Rect) {}, [&] { return ready; });
+
+    EXPECT_FALSE(output->wantsFrame());
+    ready = true;
+    EXPECT_TRUE(output->wantsFrame());
+    output->offer(numberedFrame(1));
+    EXPECT_FALSE(output->wantsFrame()) << "a frame waits for the queue, whatever the handler says";
+}
+
 TEST(VideoDataOutput, NothingIsDeliveredOnceTheOutputIsGone) {
     VirtualMainQueue queue;
     int deliveries = 0;

@@ -2,14 +2,13 @@
 
 #include "foundation/Color.hpp"
 
-#include <QImage>
-
 namespace spinewise {
 
 /// Recolours a picture into shades of one colour. Each pixel's luminance
 /// (Rec. 709 weights) scales the colour, so black stays black and white
 /// becomes the colour itself; `intensity` (0..1) blends from the original
 /// picture (0) to that pure monochrome (1). The colour's alpha plays no part.
+/// MonochromeTint applies it.
 struct MonochromeFilter {
     Color color;
     double intensity = 0;
@@ -23,9 +22,5 @@ struct MonochromeFilter {
 
     friend bool operator==(const MonochromeFilter&, const MonochromeFilter&) = default;
 };
-
-/// The picture with `filter` applied, as ARGB32 of the same size; alpha is
-/// kept. Colour and intensity components outside 0..1 are clamped.
-QImage applyMonochrome(const QImage& picture, const MonochromeFilter& filter);
 
 }  // namespace spinewise

@@ -4,17 +4,6 @@
 #include <QPainter>
 
 namespace spinewise {
-namespace {
-
-/// The rectangle (top-left origin) in which a picture of `picture` size shows
-/// aspect-fit and centred in `area`.
-QRectF aspectFit(QSizeF picture, QSizeF area) {
-    const QSizeF fitted = picture.scaled(area, Qt::KeepAspectRatio);
-    return {(area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2, fitted.width(),
-            fitted.height()};
-}
-
-}  // namespace
 
 PreviewView::PreviewView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -24,11 +13,6 @@ PreviewView::PreviewView(QWidget* parent) : QWidget(parent) {
 
 void PreviewView::setPicture(QImage picture) {
     picture_ = std::move(picture);
-    update();
-}
-
-void PreviewView::setFilter(std::optional<MonochromeFilter> filter) {
-    filter_ = filter;
     update();
 }
 
@@ -65,14 +49,15 @@ void PreviewView::paintEvent(QPaintEvent*) {
         paintCameraMessage(painter);
         return;
     }
-    if (!picture_.isNull()) {
-        const QRectF target = aspectFit(picture_.size(), size());
-        // Filter the picture at the size it is shown: no more pixels than the screen needs.
-        QImage shown = picture_.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (filter_) shown = applyMonochrome(shown, *filter_);
-        painter.drawImage(target, shown);
-    }
+    // Centred as it is: after a resize the picture made for the new size follows.
+    if (!picture_.isNull())
+        painter.drawImage(QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2), picture_);
     hud_.paint(painter, size(), eyeLevel_);
+}
+
+void PreviewView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    emit resized(size());
 }
 
 void PreviewView::paintCameraMessage(QPainter& painter) {

@@ -2,7 +2,6 @@
 
 #include "foundation/Geometry.hpp"
 #include "windows/calibration/HUDLayer.hpp"
-#include "windows/calibration/MonochromeFilter.hpp"
 
 #include <QImage>
 #include <QWidget>
@@ -11,10 +10,10 @@
 
 namespace spinewise {
 
-/// The calibration preview: the camera picture fitted into the view with its
-/// aspect kept (black bars where aspects differ), recoloured while a filter is
-/// set, with the HUD over it; or, while the camera cannot give a picture, a
-/// line that says why. A press or drag with the left button reports
+/// The calibration preview: the camera picture, made beforehand at the size
+/// in which it fits the view (see previewPicture), centred with black bars
+/// where aspects differ and drawn as it is, with the HUD over it; or, while
+/// the camera cannot give a picture, a line that says why. A press or drag with the left button reports
 /// where the pointer is as a fraction of the view's height from the bottom.
 class PreviewView final : public QWidget {
     Q_OBJECT
@@ -23,8 +22,7 @@ public:
     explicit PreviewView(QWidget* parent = nullptr);
 
     void setPicture(QImage picture);
-    void setFilter(std::optional<MonochromeFilter> filter);
-    const std::optional<MonochromeFilter>& filter() const { return filter_; }
+    const QImage& picture() const { return picture_; }
     void setEyeLevel(double eyeLevelInPercent);
 
     /// The face in the view's coordinates (origin bottom left, y up).
@@ -44,9 +42,12 @@ public:
 signals:
     /// 0 at the bottom edge, 1 at the top edge; outside 0..1 beyond them.
     void pointerLevelChanged(double fractionOfHeight);
+    /// The view has a new size: the picture should be made again for it.
+    void resized(QSize size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -55,7 +56,6 @@ private:
     void paintCameraMessage(QPainter& painter);
 
     QImage picture_;
-    std::optional<MonochromeFilter> filter_;
     double eyeLevel_ = 0.5;
     HUDLayer hud_;
     QString cameraMessage_;

@@ -39,7 +39,8 @@ DetectedFace mappedFace(const DetectedFace& face, Size imageSize, Size targetSiz
 
 }  // namespace
 
-PreviewViewController::PreviewViewController(CalibrationEnvironment environment, Detector detector, QWidget* parent)
+PreviewViewController::PreviewViewController(CalibrationEnvironment environment, PacedFaceDetection detection,
+                                             Queue& workQueue, QWidget* parent)
     : PreferencesViewController(tr("Calibration"), parent), environment_(std::move(environment)),
       instruction_(new QLabel(tr(kInstruction), this)), previewView_(new PreviewView(this)),
       placeLineButton_(new QPushButton(tr("Put the Line Just Below My Eyes"), this)),
@@ -47,8 +48,10 @@ PreviewViewController::PreviewViewController(CalibrationEnvironment environment,
       launchAtLoginBox_(new QCheckBox(tr("Start at login"), this)),
       showOnStartUpBox_(new QCheckBox(tr("Show on start-up"), this)), loginItemMessage_(new QLabel(this)),
       presetsButton_(new QPushButton(tr(kShowPresetsTitle), this)) {
-    analyzer_ = PreviewFrameAnalyzer::make(std::move(detector), environment_.mainQueue,
-                                           [this](AnalyzedFrame frame) { showFrame(std::move(frame)); });
+    analyzer_ = PreviewFrameAnalyzer::make(
+        std::move(detection), workQueue, environment_.mainQueue,
+        [this](AnalyzedFrame frame) { showFrame(std::move(frame)); },
+        [this](QImage picture) { previewView_->setPicture(std::move(picture)); });
 
     auto* choices = new QFormLayout;
     choices->addRow(tr("Camera:"), cameraChooser_);
@@ -70,8 +73,10 @@ PreviewViewController::PreviewViewController(CalibrationEnvironment environment,
     loginItemMessage_->setWordWrap(true);
     refreshCheckBoxes();
     previewView_->setEyeLevel(environment_.preferences.eyeLevelInPercent());
+    analyzer_->setArea(previewView_->size());
 
     connect(previewView_, &PreviewView::pointerLevelChanged, this, &PreviewViewController::setEyeLevelFromPointer);
+    connect(previewView_, &PreviewView::resized, this, [this](QSize size) { analyzer_->setArea(size); });
     connect(launchAtLoginBox_, &QCheckBox::toggled, this, &PreviewViewController::setLaunchAtLogin);
     connect(showOnStartUpBox_, &QCheckBox::toggled, this,
             [this](bool show) { environment_.preferences.setShowPreferencesWindowOnStartUp(show); });
@@ -176,13 +181,15 @@ void PreviewViewController::showFrame(AnalyzedFrame frame) {
 void PreviewViewController::applyPosture(const Posture& posture) {
     requireMainThread("posture");
     switch (posture_.assign(posture)) {
-    case PreviewPosture::TintChange::tint: previewView_->setFilter(monochrome_); break;
-    case PreviewPosture::TintChange::clear: previewView_->setFilter(std::nullopt); break;
+    case PreviewPosture::TintChange::tint: analyzer_->setFilter(monochrome_); break;
+    case PreviewPosture::TintChange::clear: analyzer_->setFilter(std::nullopt); break;
     case PreviewPosture::TintChange::keep: break;
     }
     previewView_->setDetectedFace(posture.detectedFace);
     placeLineButton_->setEnabled(posture.detectedFace.has_value());
 }
+
+const std::optional<MonochromeFilter>& PreviewViewController::pictureFilter() const { return analyzer_->filter(); }
 
 void PreviewViewController::refreshNoFaceText() {
     if (const auto visible = posture_.noFaceTextVisibility(environment_.mainQueue.clock().now()))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detection/Detector.hpp"
+#include "detection/PacedFaceDetection.hpp"
 #include "foundation/DispatchTimer.hpp"
 #include "foundation/ObserverRegistry.hpp"
 #include "foundation/Queue.hpp"
@@ -62,8 +62,10 @@ public:
     /// Follows the camera's own words when the chosen camera cannot be opened or stopped working.
     static constexpr const char* kCameraFaultAdvice = "Choose another camera, or close the program that uses it.";
 
-    /// `detector` finds the faces in the tab's frames, on the camera's frame queue.
-    PreviewViewController(CalibrationEnvironment environment, Detector detector, QWidget* parent = nullptr);
+    /// `detection` finds the faces in the tab's frames on `workQueue`, where
+    /// their pictures are made too; the queue outlives the tab.
+    PreviewViewController(CalibrationEnvironment environment, PacedFaceDetection detection, Queue& workQueue,
+                          QWidget* parent = nullptr);
     ~PreviewViewController() override;
 
     /// Takes the alert colour and follows the settings from now on.
@@ -99,6 +101,8 @@ public:
     /// None until the presets button was first pressed.
     PresetsPopover* presetsPopover() const { return presetsPopover_; }
     const PreviewPosture& posture() const { return posture_; }
+    /// The tint of the pictures, while the posture is poor.
+    const std::optional<MonochromeFilter>& pictureFilter() const;
 
 private:
     void showFrame(AnalyzedFrame frame);

@@ -1,9 +1,13 @@
-#include "windows/calibration/MonochromeFilter.hpp"
+#include "windows/calibration/MonochromeTint.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace spinewise {
 namespace {
@@ -11,7 +15,7 @@ namespace {
 QRgb filtered(QRgb pixel, MonochromeFilter filter) {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, pixel);
-    return applyMonochrome(image, filter).pixel(0, 0);
+    return MonochromeTint(filter).tinted(image).pixel(0, 0);
 }
 
 std::string text(QRgb pixel) {
@@ -51,11 +55,49 @@ TEST(MonochromeFilterTest, KeepsTheSizeAndReadsOtherFormats) {
     QImage picture(3, 2, QImage::Format_RGB888);
     picture.fill(QColor(255, 255, 255));
 
-    const QImage result = applyMonochrome(picture, MonochromeFilter::initial());
+    const QImage result = MonochromeTint(MonochromeFilter::initial()).tinted(picture);
 
     EXPECT_EQ(result.size(), picture.size());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(text(result.pixel(x, y)), text(qRgb(255, 128, 128)));
+}
+
+/// The filter's formula in double arithmetic, one channel: what the tables stand for.
+int formulaChannel(QRgb pixel, const MonochromeFilter& filter, int channel) {
+    const double intensity = std::clamp(filter.intensity, 0.0, 1.0);
+    const double luminance = 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
+    const double colour[] = {filter.color.red, filter.color.green, filter.color.blue};
+    const int source[] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+    const double value = source[channel] + intensity * (luminance * std::clamp(colour[channel], 0.0, 1.0) - source[channel]);
+    return std::min(static_cast<int>(value + 0.5), 255);
+}
+
+TEST(MonochromeFilterTest, TheTablesGiveTheFormulaWithinOneStepPerChannel) {
+    const MonochromeFilter filters[] = {
+        MonochromeFilter::initial(),
+        MonochromeFilter::forAlertColor(Color{0.2, 0.4, 0.6, 1}),
+        MonochromeFilter::forAlertColor(Color{1, 0.85, 0.1, 1}),
+        {Color{0.33, 0.66, 0.99, 1}, 0.37},
+        {Color{1, 1, 1, 1}, 1},
+        {Color{2, -1, 0.5, 1}, 0.9},
+    };
+    // Every grey and every primary level in steps of 5, and a spread of mixed colours.
+    std::vector<QRgb> pixels;
+    for (int v = 0; v <= 255; v += 5) {
+        pixels.insert(pixels.end(), {qRgb(v, v, v), qRgb(v, 0, 0), qRgb(0, v, 0), qRgb(0, 0, v)});
+        pixels.insert(pixels.end(), {qRgb(v, 255 - v, (v * 7) % 256), qRgb((v * 13) % 256, v, 255 - v)});
+    }
+    for (const auto& filter : filters) {
+        SCOPED_TRACE(::testing::PrintToString(filter.intensity) + " " + ::testing::PrintToString(filter.color.red));
+        int worst = 0;
+        for (const QRgb pixel : pixels) {
+            const QRgb tinted = filtered(pixel, filter);
+            const int got[] = {qRed(tinted), qGreen(tinted), qBlue(tinted)};
+            for (int channel = 0; channel < 3; ++channel)
+                worst = std::max(worst, std::abs(got[channel] - formulaChannel(pixel, filter, channel)));
+        }
+        EXPECT_LE(worst, 1);
+    }
 }
 
 TEST(MonochromeFilterTest, TheAlertColourFilterTakesRedGreenBlueAtIntensity08) {

@@ -3,11 +3,14 @@
 // photograph), settings, presets and login item under a test home.
 #include "windows/calibration/PreviewViewController.hpp"
 
+#include "foundation/SerialQueue.hpp"
+#include "foundation/VirtualClock.hpp"
 #include "support/CalibrationTestSupport.hpp"
 #include "support/EngineTestSupport.hpp"
 #include "windows/calibration/CameraChooser.hpp"
 #include "windows/calibration/PresetsPopover.hpp"
 #include "windows/calibration/PreviewFrameAnalyzer.hpp"
+#include "windows/calibration/PreviewPicture.hpp"
 #include "windows/calibration/PreviewView.hpp"
 
 #include "settings/Presets.hpp"
@@ -34,6 +37,8 @@ using State = Posture::State;
 /// The preview is 400x300; the scripted frames are 160x120, so they fill it
 /// at 2.5 points a pixel, and with the eye level at 0.5 (150 points) eyes
 /// below row 60 of a frame are poor: kUprightFace is correct, kSlumpedFace poor.
+/// Each scripted frame comes one detection interval after the last on the
+/// detection's clock, so the face is looked for in every one.
 class CalibrationTabTest : public ::testing::Test {
 protected:
     inline static const VideoDevice kBuiltIn{"usb-Built-in_Camera-video-index0", "Built-in Camera"};
@@ -49,7 +54,7 @@ protected:
         auto made = std::make_unique<PreviewViewController>(
             CalibrationEnvironment{main, camera, preferences, presets,
                                    LoginItem(std::string(LoginItem::kLauncherIdentifier), autostart, launcher)},
-            std::move(detector));
+            PacedFaceDetection(std::move(detector), frameClock), work);
         made->previewView().setFixedSize(400, 300);
         made->show();
         made->loadViewIfNeeded();
@@ -63,10 +68,18 @@ protected:
     void showFrame(std::optional<FaceFeature> face,
                    cv::Mat frame = cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(128))) {
         faces->set(face);
+        frameClock.set(frameClock.now() + PacedFaceDetection::kInterval);
         const auto pending = main.pendingTaskCount();
         backend->capture(std::move(frame));
         ASSERT_TRUE(eventually([&] { return main.pendingTaskCount() != pending; }, 20))
             << "the frame never reached the main queue";
+        main.runPending();
+        takeRepaintedPictures();
+    }
+
+    /// Shows the pictures made again for a new tint or size.
+    void takeRepaintedPictures() {
+        work.sync([] {});
         main.runPending();
     }
 
@@ -80,9 +93,12 @@ protected:
         return posture ? std::optional(posture->state) : std::nullopt;
     }
     bool textShown() const { return tab->previewView().hud().isNoFaceTextVisible(); }
-    const std::optional<MonochromeFilter>& tint() const { return tab->previewView().filter(); }
+    const std::optional<MonochromeFilter>& tint() const { return tab->pictureFilter(); }
 
     VirtualMainQueue main{kStart};
+    VirtualClock frameClock{kStart};
+    /// Outlives the camera's frame deliveries and the tab.
+    SerialQueue work{"test.preview", "spinewise-prevw"};
     TemporaryDirectory home;
     const std::filesystem::path autostart = home.path() / "xdg/autostart";
     const std::filesystem::path launcher = home.path() / "spinewise-launcher";
@@ -454,35 +470,115 @@ TEST_F(CalibrationTabTest, ThePresetsPopupClosesWhenTheTabDisappears) {
     EXPECT_EQ(tab->presetsButton().text(), "Presets...");
 }
 
-TEST_F(CalibrationTabTest, TheAnalyzerDropsFramesWhileItsLastResultWaitsForTheMainThread) {
+TEST_F(CalibrationTabTest, TheAnalyzerWantsAndTakesNoFrameWhileItsLastResultWaitsForTheMainThread) {
     const auto script = std::make_shared<FaceScript>();
     int shown = 0;
-    const auto analyzer = PreviewFrameAnalyzer::make(Detector(std::make_unique<ScriptedFaceDetector>(script)), main,
-                                                     [&](AnalyzedFrame frame) {
-                                                         ++shown;
-                                                         EXPECT_EQ(frame.imageSize, (Size{160, 120}));
-                                                         EXPECT_EQ(frame.picture.size(), QSize(160, 120));
-                                                     });
+    const auto analyzer = PreviewFrameAnalyzer::make(
+        PacedFaceDetection(Detector(std::make_unique<ScriptedFaceDetector>(script)), frameClock), work, main,
+        [&](AnalyzedFrame frame) {
+            ++shown;
+            EXPECT_EQ(frame.imageSize, (Size{160, 120}));
+            EXPECT_EQ(frame.picture.size(), QSize(160, 120));
+        },
+        [](QImage) {});
+    analyzer->setArea(QSize(160, 120));
     const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(90));
 
+    EXPECT_TRUE(analyzer->wantsFrame());
     analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
+    EXPECT_FALSE(analyzer->wantsFrame());
     analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
+    work.sync([] {});
     EXPECT_EQ(script->frameCount(), 1);
     main.runPending();
     EXPECT_EQ(shown, 1);
 
+    frameClock.set(frameClock.now() + PacedFaceDetection::kInterval);
     analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
+    work.sync([] {});
     analyzer->detach();
     main.runPending();
     EXPECT_EQ(script->frameCount(), 2);
     EXPECT_EQ(shown, 1) << "a result that arrives after detach is dropped";
 }
 
-TEST(PictureFromBgrTest, SwapsBlueAndRed) {
-    const cv::Mat frame(2, 3, CV_8UC3, cv::Scalar(10, 20, 30));  // blue, green, red
-    const QImage picture = pictureFromBgr(frame);
-    EXPECT_EQ(picture.size(), QSize(3, 2));
-    EXPECT_EQ(picture.pixel(2, 1), qRgb(30, 20, 10));
+TEST_F(CalibrationTabTest, TheAnalyzerWantsAtMostAboutFifteenFramesASecondAndLooksForFacesInTen) {
+    const auto analyzer = PreviewFrameAnalyzer::make(
+        PacedFaceDetection(Detector(std::make_unique<ScriptedFaceDetector>(faces)), frameClock), work, main,
+        [](AnalyzedFrame) {}, [](QImage) {});
+    const cv::Mat frame(120, 160, CV_8UC3, cv::Scalar::all(90));
+    // A 30 fps camera's frames for one second; those the analyzer wants are taken at once.
+    int taken = 0;
+    for (int index = 0; index < 30; ++index) {
+        frameClock.set(kStart + index / 30.0);
+        if (!analyzer->wantsFrame()) continue;
+        ++taken;
+        analyzer->camera(camera, frame, Rect{0, 0, 160, 120});
+        work.sync([] {});
+        main.runPending();
+    }
+    EXPECT_EQ(taken, 15);
+    // In the frames at 0, 0.13, 0.27, ...: the first at least 0.1 s after the last search.
+    EXPECT_EQ(faces->frameCount(), 8);
+}
+
+TEST_F(CalibrationTabTest, FramesComingFasterThanTheDetectionPaceShowTheFaceFoundLast) {
+    appear();
+    showFrame(kUprightFace);
+    const auto face = tab->previewView().hud().detectedFace();
+    ASSERT_TRUE(face);
+
+    // The next frame 0.05 s later: the picture is new, the face is not looked for.
+    faces->set(kSlumpedFace);
+    frameClock.set(frameClock.now() + PacedFaceDetection::kInterval / 2);
+    const auto pending = main.pendingTaskCount();
+    const int searches = faces->frameCount();
+    backend->capture(cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(60)));
+    ASSERT_TRUE(eventually([&] { return main.pendingTaskCount() != pending; }, 20));
+    main.runPending();
+
+    EXPECT_EQ(faces->frameCount(), searches);
+    EXPECT_EQ(tab->previewView().hud().detectedFace(), face);
+    EXPECT_EQ(state(), State::correct);
+    EXPECT_EQ(rendered().pixel(5, 5), qRgb(60, 60, 60));
+}
+
+TEST_F(CalibrationTabTest, ThePictureArrivesFittedAndTintedWhilePoorSoThePaintOnlyDrawsIt) {
+    const MonochromeTint alert(MonochromeFilter::forAlertColor(preferences.notificationColor()));
+    appear();
+    const QImage photo = testPhoto("grace_hopper.jpg");  // 512x600: 256x300 in the 400x300 preview
+    const QImage plain = previewPicture(bgrFrame(photo), QSize(400, 300), nullptr);
+    // Eyes in the photo's pixels, above and below the line at half its height.
+    const FaceFeature upright = faceWithEyesAt(500);
+    const FaceFeature slumped = faceWithEyesAt(100);
+
+    showFrame(upright, bgrFrame(photo));
+    EXPECT_EQ(tab->previewView().picture(), plain);
+
+    showFrame(slumped, bgrFrame(photo));
+    ASSERT_EQ(state(), State::poor);
+    EXPECT_EQ(tab->previewView().picture(), alert.tinted(plain)) << "the frame that turned poor, made again tinted";
+    EXPECT_EQ(rendered().copy(72, 0, 256, 10),
+              alert.tinted(plain).copy(0, 0, 256, 10).convertToFormat(QImage::Format_ARGB32));
+
+    showFrame(slumped, bgrFrame(photo));
+    EXPECT_EQ(tab->previewView().picture(), alert.tinted(plain)) << "later frames come tinted";
+
+    showFrame(upright, bgrFrame(photo));
+    EXPECT_EQ(tab->previewView().picture(), plain);
+}
+
+TEST_F(CalibrationTabTest, AResizeMakesTheLastFramesPictureAgainForTheNewSize) {
+    appear();
+    const QImage photo = testPhoto("grace_hopper.jpg");
+    showFrame(faceWithEyesAt(500), bgrFrame(photo));  // upright: untinted
+    ASSERT_EQ(tab->previewView().picture().size(), QSize(256, 300));
+
+    tab->previewView().setFixedSize(500, 360);
+    takeRepaintedPictures();
+
+    EXPECT_EQ(tab->previewView().picture(), previewPicture(bgrFrame(photo), QSize(500, 360), nullptr));
+    EXPECT_EQ(faces->frameCount(), 1) << "no face is looked for in a picture made again";
 }
 
 TEST_F(CalibrationTabTest, WithTheRealDetectorAPortraitIsJudgedAgainstTheLineAndTintedWhenPoor) {

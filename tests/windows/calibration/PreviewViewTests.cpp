@@ -1,5 +1,7 @@
 #include "windows/calibration/PreviewView.hpp"
 
+#include "windows/calibration/PreviewPicture.hpp"
+
 #include "support/CalibrationTestSupport.hpp"
 
 #include <QPainter>
@@ -11,6 +13,7 @@
 namespace spinewise {
 namespace {
 
+using testing::bgrFrame;
 using testing::isHudYellow;
 using testing::testPhoto;
 using testing::yellowPixels;
@@ -22,7 +25,7 @@ class PreviewViewTest : public ::testing::Test {
 protected:
     PreviewViewTest() {
         view.resize(400, 300);
-        view.setPicture(photo);
+        view.setPicture(fitted);
         view.setEyeLevel(0.5);
     }
 
@@ -35,15 +38,79 @@ protected:
     // Bottom-left coordinates: the face from y 100 to 220, the eyes at 190.
     const DetectedFace face{Rect{150, 100, 100, 120}, Point{175, 190}, Point{225, 190}};
     const QImage photo = testPhoto("grace_hopper.jpg");
+    const QImage fitted = previewPicture(bgrFrame(photo), QSize(400, 300), nullptr);
     PreviewView view;
 };
 
 TEST_F(PreviewViewTest, ShowsThePictureAspectFitBetweenBlackBars) {
+    ASSERT_EQ(fitted.size(), QSize(256, 300));
     const QImage image = rendered();
 
     for (const int x : {0, 71, 328, 399}) EXPECT_EQ(image.pixel(x, 150), qRgb(0, 0, 0)) << x;
-    const QImage fitted = photo.scaled(256, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_EQ(image.pixel(200, 150), fitted.pixel(128, 150));
+    EXPECT_EQ(image.copy(72, 0, 256, 300), fitted.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(PreviewViewTest, PaintsThePictureAsItIsNeitherScaledNorRecoloured) {
+    // One-pixel stripes of two colours: any scaling or smoothing would blend
+    // them, any recolouring change them.
+    QImage stripes(200, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 200; ++x) stripes.setPixel(x, y, (x + y) % 2 ? qRgb(200, 40, 90) : qRgb(10, 220, 30));
+    view.setPicture(stripes);
+
+    const QImage image = rendered();
+
+    EXPECT_EQ(image.copy(100, 0, 200, 300), stripes.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(image.pixel(99, 150), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(300, 150), qRgb(0, 0, 0));
+}
+
+TEST_F(PreviewViewTest, AResizeAsksForAPictureOfTheNewSize) {
+    view.show();  // a hidden widget hears of its size only as it shows
+    QSignalSpy resized(&view, &PreviewView::resized);
+    view.resize(500, 320);
+    ASSERT_EQ(resized.count(), 1);
+    EXPECT_EQ(resized[0][0].toSize(), QSize(500, 320));
+}
+
+TEST(PreviewPictureTest, ScalesTheFrameOnceToItsFittedSizeCloseToQtsSmoothScaling) {
+    const QImage photo = testPhoto("grace_hopper.jpg");  // 512x600
+    const struct {
+        QSize area;
+        QSize fitted;
+    } cases[] = {
+        {{400, 300}, {256, 300}},   // bars left and right
+        {{256, 600}, {256, 300}},   // bars above and below
+        {{1024, 1200}, {1024, 1200}},  // enlarged
+        {{512, 600}, {512, 600}},   // as it is
+    };
+    for (const auto& [area, size] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(area.width()) + "x" + ::testing::PrintToString(area.height()));
+        const QImage picture = previewPicture(bgrFrame(photo), area, nullptr);
+        ASSERT_EQ(picture.size(), size);
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        const QImage reference = photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double difference = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = picture.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LT(difference / (3.0 * size.width() * size.height()), 2.0) << "mean difference per channel";
+    }
+}
+
+TEST(PreviewPictureTest, SwapsBlueAndRedTintsWhenAskedAndIsNullForNothingToShow) {
+    const cv::Mat frame(2, 3, CV_8UC3, cv::Scalar(10, 20, 30));  // blue, green, red
+    const QImage plain = previewPicture(frame, QSize(3, 2), nullptr);
+    EXPECT_EQ(plain.pixel(2, 1), qRgb(30, 20, 10));
+
+    const MonochromeTint tint(MonochromeFilter{Color{1, 0, 0, 1}, 0.8});
+    EXPECT_EQ(previewPicture(frame, QSize(3, 2), &tint), tint.tinted(plain));
+
+    EXPECT_TRUE(previewPicture(frame, QSize(0, 0), nullptr).isNull());
+    EXPECT_TRUE(previewPicture(cv::Mat(), QSize(3, 2), nullptr).isNull());
 }
 
 TEST_F(PreviewViewTest, DrawsTheHudOnlyWhileAFaceIsSeen) {
@@ -80,21 +147,6 @@ TEST_F(PreviewViewTest, TheEyeLevelLineFollowsTheLevel) {
 
     EXPECT_EQ(yellowPixelsInRow(image, 300 - 240), 400);
     EXPECT_LT(yellowPixelsInRow(image, 150), 400);
-}
-
-TEST_F(PreviewViewTest, TintsThePictureOnlyWhileAFilterIsSet) {
-    const QImage plain = rendered();
-    const MonochromeFilter filter{Color{1, 0, 0, 1}, 0.8};
-
-    view.setFilter(filter);
-    const QImage tinted = rendered();
-    view.setFilter(std::nullopt);
-    const QImage restored = rendered();
-
-    // Pixel for pixel the filter's maths on what the plain preview shows.
-    EXPECT_EQ(tinted, applyMonochrome(plain, filter));
-    EXPECT_NE(tinted, plain);
-    EXPECT_EQ(restored, plain);
 }
 
 TEST_F(PreviewViewTest, ShowsTheNoFaceTextInBlackOutlinedInWhiteAcrossTheMiddle) {
