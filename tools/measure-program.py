@@ -7,7 +7,8 @@ Runs on a private X server with a tray host and a private session bus. Motion
 JPEG clips are made from FACE_CLIP with ffmpeg (1280x720 at 30 fps, 640x480 at
 10 fps) and replayed as the camera. Per mode the program starts with a home of
 its own and settings written before the start, runs SETTLE seconds (default 5),
-then for SECONDS (default 60) is sampled once a second through /proc: CPU time
+then for SECONDS (default 60) is sampled once a second through /proc (scheduled
+every minute: from the end of its first check to the end of the next): CPU time
 (utime + stime of the process, and every thread's run time), resident memory,
 and voluntary and involuntary context switches of every thread. The program
 logs main loop stalls over 5 ms (SPINEWISE_STALL_LOG_MS). Last, the warm start:
@@ -32,6 +33,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 STALL_THRESHOLD_MS = 5
 ASSEMBLED_LINE = "Current monitor:"
 SETTINGS_LINE = "Loading preferences from:"
+SESSION_STOP_LINE = "Session stop"
 STALL_LINE = "Main loop stall: "
 LIVE, ONE_MINUTE, MANUAL = 0, 1, 6
 
@@ -39,7 +41,9 @@ LIVE, ONE_MINUTE, MANUAL = 0, 1, 6
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seconds", type=float, default=60, help="sampled seconds per mode (default 60)")
-    parser.add_argument("--settle", type=float, default=5, help="seconds after start-up before sampling (default 5)")
+    parser.add_argument("--settle", type=float, default=5,
+                        help="seconds after start-up before sampling (default 5); a scheduled program is sampled "
+                             "from the end of its first check to the end of the next")
     parser.add_argument("--startup-runs", type=int, default=5, help="measured warm starts (default 5)")
     parser.add_argument("program")
     parser.add_argument("face_clip")
@@ -103,14 +107,19 @@ class Program:
     def _first(self, start):
         return next((moment for moment, line in self.lines if line.startswith(start)), None)
 
+    def count(self, start):
+        with self.line_came:
+            return sum(line.startswith(start) for _, line in self.lines)
+
     def wait_for_line(self, start):
         """Seconds from exec to the first line that begins with `start`."""
         with self.line_came:
-            if not self.line_came.wait_for(lambda: self._first(start) is not None, 30):
-                self.stop()
-                raise SystemExit(f"measure-program: the program did not say \"{start}\":\n" +
-                                 "\n".join(line for _, line in self.lines))
-            return self._first(start) - self.started
+            said = self.line_came.wait_for(lambda: self._first(start) is not None, 30)
+        if not said:
+            self.stop()
+            raise SystemExit(f"measure-program: the program did not say \"{start}\":\n" +
+                             "\n".join(line for _, line in self.lines))
+        return self._first(start) - self.started
 
     def stop(self):
         self.process.send_signal(signal.SIGTERM)
@@ -151,8 +160,9 @@ def rss_megabytes(pid):
     return 0.0
 
 
-def sample(pid, seconds):
-    """CPU % of one core, RSS MB (mean and peak), switches per second in all and per thread name.
+def sample(pid, done):
+    """Samples once a second until done(seconds so far): CPU % of one core, RSS MB (mean and peak),
+    switches per second in all and per thread name.
 
     Threads are followed from sample to sample, so that one that ends keeps what it
     did until the last sample; the CPU time is the larger of that sum (nanoseconds)
@@ -162,7 +172,9 @@ def sample(pid, seconds):
     seen = dict(first)
     rss = []
     start = time.monotonic()
-    for tick in range(1, int(seconds) + 1):
+    tick = 0
+    while not done(tick):
+        tick += 1
         time.sleep(max(0.0, start + tick - time.monotonic()))
         last = read_threads(pid)
         seen.update(last)
@@ -181,18 +193,27 @@ def sample(pid, seconds):
 
 
 def measure_mode(arguments, work, clip, schedule_interval, program_arguments=()):
+    """A scheduled program is sampled over one whole period: from the end of its first check to the end
+    of the next; any other for arguments.seconds, arguments.settle seconds after its start."""
     program = Program(arguments.program, work, clip, schedule_interval, program_arguments)
     try:
         program.wait_for_line(SETTINGS_LINE)
-        time.sleep(arguments.settle)
+        if schedule_interval == ONE_MINUTE:
+            program.wait_for_line(SESSION_STOP_LINE)
+            stops = program.count(SESSION_STOP_LINE)
+            done = lambda seconds: program.count(SESSION_STOP_LINE) > stops or seconds >= 150
+        else:
+            time.sleep(arguments.settle)
+            done = lambda seconds: seconds >= arguments.seconds
         window_start = time.monotonic()
-        figures = sample(program.process.pid, arguments.seconds)
+        figures = sample(program.process.pid, done)
         window_end = time.monotonic()
     finally:
         program.stop()
     stalls = [float(line[len(STALL_LINE):].split()[0]) for moment, line in program.lines
               if line.startswith(STALL_LINE) and window_start <= moment <= window_end]
     figures["stalls"] = stalls
+    figures["seconds"] = window_end - window_start
     return figures
 
 
@@ -202,20 +223,25 @@ def notes(figures):
     stalls = figures["stalls"]
     stall_text = (f"{len(stalls)} stalls > {STALL_THRESHOLD_MS} ms (max {max(stalls):.1f})" if stalls
                   else f"no stall > {STALL_THRESHOLD_MS} ms")
-    return f"peak {figures['peak']:.0f} MB; {stall_text}; switches/s: {threads or 'none'}"
+    return (f"{figures['seconds']:.0f} s; peak {figures['peak']:.0f} MB; {stall_text}; "
+            f"switches/s: {threads or 'none'}")
 
 
-def warm_start_seconds(arguments, work, clip):
-    times = []
+def warm_starts(arguments, work, clip):
+    """Per start after the first (which fills the page cache): the seconds to the assembled line and
+    the CPU seconds the process had used when it was read, which other load on the machine does not
+    lengthen."""
+    starts = []
     for run in range(arguments.startup_runs + 1):
         program = Program(arguments.program, work, clip, ONE_MINUTE)
         try:
             seconds = program.wait_for_line(ASSEMBLED_LINE)
+            cpu = process_cpu_seconds(program.process.pid)
         finally:
             program.stop()
-        if run:  # the first start fills the page cache
-            times.append(seconds)
-    return statistics.median(times), min(times), max(times)
+        if run:
+            starts.append((seconds, cpu))
+    return starts
 
 
 def main():
@@ -242,9 +268,11 @@ def main():
             figures = measure_mode(arguments, work, clip, interval, program_arguments)
             print(f"| {name:<29} | {figures['cpu']:17.3f} | {figures['rss']:6.1f} | {figures['switches']:14.1f} | "
                   f"{notes(figures)}", flush=True)
-        median, fastest, slowest = warm_start_seconds(arguments, work, clip720)
-        print(f"Warm start to the tray icon: {median:.3f} s (median of {arguments.startup_runs}; "
-              f"{fastest:.3f}..{slowest:.3f})")
+        starts = warm_starts(arguments, work, clip720)
+        seconds, cpu = [start[0] for start in starts], [start[1] for start in starts]
+        print(f"Warm start to the tray icon: {statistics.median(seconds):.3f} s, median of "
+              f"{len(starts)} ({min(seconds):.3f}..{max(seconds):.3f}); CPU used by then "
+              f"{statistics.median(cpu):.2f} s; load average {os.getloadavg()[0]:.1f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
