@@ -10,6 +10,7 @@
 #include "app/TrayProgram.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "platform/ApplicationBusService.hpp"
+#include "platform/MainLoopStallLog.hpp"
 #include "platform/QtPlatformChoice.hpp"
 #include "platform/posix/SingleInstanceLock.hpp"
 #include "windows/ProgramIcon.hpp"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // One detection at a time on one core keeps the program light.
     cv::setNumThreads(1);
+    // Off unless a benchmark asks for it.
+    const auto stallLog = spinewise::MainLoopStallLog::fromEnvironment();
 
     spinewise::TrayProgram program(line.showPreferences);
     program.start();
