@@ -577,7 +577,7 @@ TEST_F(TimedPauseTest, EachTimedPauseResumesMonitoringAtItsEndNotBeforeAndSaysUn
         choose(c.item);
         EXPECT_TRUE(isPaused());
         EXPECT_EQ(storedEnd(), chosen + c.length);
-        EXPECT_EQ(toolTip(), std::string(c.told) + "\nInterval - Every 1 minute (Paused)");
+        EXPECT_EQ(toolTip(), std::string(c.told) + "\nInterval - Every 1 minute (Paused)\nToday: nothing watched yet");
         EXPECT_EQ(trayImage(), expectedImage(statusImage(Activity::paused)));
 
         main.advance(c.length - 0.5);
