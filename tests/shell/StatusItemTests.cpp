@@ -26,6 +26,10 @@ public:
         menu->addAction(QString("Menu %1").arg(++menusBuilt));
         return menu;
     }
+    std::unique_ptr<QMenu> hostMenuForStatusItem(StatusItem&) override {
+        ++hostMenusBuilt;
+        return std::make_unique<QMenu>();
+    }
     QImage imageForStatusItem(StatusItem&) override {
         QImage image(StatusItem::kImageSize, StatusItem::kImageSize, QImage::Format_RGBA8888);
         image.fill(color);
@@ -34,6 +38,7 @@ public:
     QString toolTipForStatusItem(StatusItem&) override { return toolTip; }
 
     int menusBuilt = 0;
+    int hostMenusBuilt = 0;
     QString toolTip = "Standing by";
     QColor color = Qt::gray;
 };
