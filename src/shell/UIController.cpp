@@ -129,6 +129,8 @@ void UIController::showPreferencesWindow() {
     window.setNotice(environment_.isSystemTrayAvailable() ? QString() : QString::fromUtf8(kWithoutSystemTrayNotice));
     window.setDelegate(self_);
     window.showWindow();
+    // Visible only now: the host's menu drops the monitoring choices.
+    menus_.refresh();
 }
 
 void UIController::applyPreset(int index) {

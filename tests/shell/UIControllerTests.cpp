@@ -317,6 +317,22 @@ TEST_F(UIControllerTest, TheOverlayNeverCoversAnOpenMenuOfOurs) {
     }
 }
 
+TEST_F(UIControllerTest, TheHostMenuFollowsTheStateWhileClosedAndItsChoicesRunTheirActions) {
+    doesTrayHostDrawMenus = true;
+    makeUI();
+    QMenu& menu = *ui->statusItem().hostMenu();
+    EXPECT_THAT(visibleItems(menu), ::testing::Contains("Pause"));
+
+    itemTitled(menu, "Pause")->trigger();  // the entry goes as the menu follows the pause
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_THAT(visibleItems(menu), ::testing::Contains("Resume"));
+    EXPECT_THAT(visibleItems(menu), Not(::testing::Contains("Pause")));
+
+    itemTitled(menu, "Preferences...")->trigger();
+    EXPECT_TRUE(preferencesWindow->visible);
+    EXPECT_THAT(visibleItems(menu), Not(::testing::Contains("Resume"))) << "no monitoring choices beside the window";
+}
+
 TEST_F(UIControllerTest, AHostMenuThatNeverClosesHoldsTheOverlayBackForAMinuteAtMost) {
     doesTrayHostDrawMenus = true;
     makeUI();
