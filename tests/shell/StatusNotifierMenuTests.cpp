@@ -190,8 +190,18 @@ TEST_F(StatusNotifierMenuTest, TheHostReadsTheModelsEntriesAsTheMenuOpensAndACli
         return titles;
     }();
     auto expected = std::vector<std::string>{
-        "Interval - Every 1 minute|disabled", "---", "Check Posture|Control+Alt+P", "Pause", "---",
-        "Audio Notification|submenu", "Preferences...", "---", "Presets|disabled"};
+        "Interval - Every 1 minute|disabled",
+        "---",
+        "Check Posture|Control+Alt+P",
+        "Pause",
+        "Pause for 30 minutes",
+        "Pause for 1 hour",
+        "Pause until tomorrow",
+        "---",
+        "Audio Notification|submenu",
+        "Preferences...",
+        "---",
+        "Presets|disabled"};
     expected.insert(expected.end(), presets.begin(), presets.end());
     expected.insert(expected.end(), {"More Presets|submenu", "---", "About", "Quit"});
     EXPECT_EQ(entries(menu), expected);
