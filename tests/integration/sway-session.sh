@@ -111,14 +111,14 @@ registered_item_pid() {
   done
 }
 item_registered() { registered_item_pid | grep -qx "$pid"; }
-# The menu a host draws, read over DBusMenu at the item's Menu path.
+# The menu a host draws, read over DBusMenu at the item's Menu path (its top entries).
 menu_exported() {
   local item service path
   for item in $(busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
       org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems | tr -d '"' | cut -d' ' -f3-); do
     service=${item%%/*}
     path=$(busctl --user get-property "$service" /StatusNotifierItem org.kde.StatusNotifierItem Menu | cut -d' ' -f2 | tr -d '"')
-    busctl --user call "$service" "$path" com.canonical.dbusmenu GetLayout iias 0 -1 0 | grep -q '"Quit"' && return 0
+    busctl --user call "$service" "$path" com.canonical.dbusmenu GetLayout iias 0 1 0 | grep -q '"Quit"' && return 0
   done
   return 1
 }
