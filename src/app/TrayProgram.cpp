@@ -9,6 +9,7 @@
 #include "platform/MailComposer.hpp"
 #include "platform/QtAlertPresenter.hpp"
 #include "platform/QtMainScreen.hpp"
+#include "platform/StatusNotifierHost.hpp"
 #include "platform/WarningAlert.hpp"
 #include "platform/wayland/LayerShellCover.hpp"
 #include "platform/x11/X11WindowBlending.hpp"
@@ -125,6 +126,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
         .isTerminating = [this] { return terminating_; },
         .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        .doesTrayHostDrawMenus = doesStatusNotifierHostDrawMenus,
         .windowBlending = *windowBlending_,
         .makeScreenCover = []() -> std::unique_ptr<ScreenCover> { return LayerShellCover::make(); },
         .makeSound = qtSoundFromContents,

@@ -13,11 +13,32 @@ PostureAlert::PostureAlert(const Preferences& preferences, const MainScreen& mai
 ScreenCover* PostureAlert::availableCover() const { return cover_ && cover_->isAvailable() ? cover_.get() : nullptr; }
 
 void PostureAlert::show() {
-    if (overlays_.isVisible() || (cover_ && cover_->isShown())) return;
+    if (raised_) return;
+    raised_ = true;
     if (preferences_.playNotificationSound()) {
         sound_ = sounds_.alertSound();
         sound_->play();
     }
+    if (!withheld_) cover();
+}
+
+void PostureAlert::hide() {
+    raised_ = false;
+    if (sound_) sound_->stop();
+    uncover();
+}
+
+void PostureAlert::setWithheld(bool withheld) {
+    if (withheld_ == withheld) return;
+    withheld_ = withheld;
+    if (withheld) {
+        uncover();
+    } else if (raised_) {
+        cover();
+    }
+}
+
+void PostureAlert::cover() {
     if (auto* cover = availableCover()) {
         cover->show(color_, alpha_);
         return;
@@ -26,8 +47,7 @@ void PostureAlert::show() {
     overlays_.show();
 }
 
-void PostureAlert::hide() {
-    if (sound_) sound_->stop();
+void PostureAlert::uncover() {
     if (cover_) cover_->hide();
     overlays_.hide();
 }

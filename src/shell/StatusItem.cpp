@@ -12,8 +12,10 @@
 
 namespace spinewise {
 
-StatusItem::StatusItem(std::weak_ptr<StatusItemDatasource> datasource, std::function<bool()> isSystemTrayAvailable)
-    : datasource_(std::move(datasource)), isSystemTrayAvailable_(std::move(isSystemTrayAvailable)) {}
+StatusItem::StatusItem(std::weak_ptr<StatusItemDatasource> datasource, std::function<bool()> isSystemTrayAvailable,
+                       std::function<bool()> doesHostDrawMenus)
+    : datasource_(std::move(datasource)), isSystemTrayAvailable_(std::move(isSystemTrayAvailable)),
+      doesHostDrawMenus_(std::move(doesHostDrawMenus)) {}
 
 StatusItem::~StatusItem() = default;
 
@@ -23,10 +25,20 @@ void StatusItem::show() {
         logLine("No system tray is available: the status icon is not shown");
         reportedMissingTray_ = true;
     }
+    // The entry goes before the menu it refers to.
+    trayIcon_.reset();
+    hostMenu_.reset();
     trayIcon_ = std::make_unique<QSystemTrayIcon>();
     QObject::connect(trayIcon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) popUpMenu();
     });
+    if (doesHostDrawMenus_ && doesHostDrawMenus_()) {
+        const auto datasource = datasource_.lock();
+        if (!datasource) fatalError("The status item's datasource is gone");
+        hostMenu_ = datasource->hostMenuForStatusItem(*this);
+        // Before the entry shows, so that the host finds the menu as it registers.
+        trayIcon_->setContextMenu(hostMenu_.get());
+    }
     update();
     trayIcon_->show();
 }
@@ -54,7 +66,8 @@ void StatusItem::popUpMenu() {
     if (menu_) menu_.release()->deleteLater();
     menu_ = datasource->menuForStatusItem(*this);
     // At the pointer, which is on the entry: tray hosts do not tell where
-    // their entries are (XEmbed reports a local frame, StatusNotifierItem none).
+    // their entries are (XEmbed reports a local frame; Qt does not pass on
+    // where a StatusNotifierItem host says the click was).
     menu_->popup(QCursor::pos());
 }
 

@@ -5,9 +5,31 @@ namespace spinewise {
 StatusMenuWidget::StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
                                    PresetSubmenuSource presetSubmenu)
     : menu_(std::make_unique<QMenu>()) {
+    fill(*menu_, items, alternateHeld, std::move(handler), std::move(presetSubmenu));
+}
+
+StatusMenuWidget::StatusMenuWidget(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld,
+                                   ActionHandler handler, PresetSubmenuSource presetSubmenu) {
+    empty(menu);
+    fill(menu, items, alternateHeld, std::move(handler), std::move(presetSubmenu));
+}
+
+void StatusMenuWidget::fill(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld,
+                            ActionHandler handler, PresetSubmenuSource presetSubmenu) {
     const auto sources = std::make_shared<const Sources>(Sources{std::move(handler), std::move(presetSubmenu)});
-    addItems(*menu_, items, sources, &primary_, &alternate_);
+    addItems(menu, items, sources, &primary_, &alternate_);
     showAlternate(primary_, alternate_, alternateHeld);
+}
+
+void StatusMenuWidget::empty(QMenu& menu) {
+    // clear() deletes the menu's own actions but leaves the submenus, which
+    // are its children.
+    std::vector<QMenu*> submenus;
+    for (const QAction* action : menu.actions()) {
+        if (QMenu* submenu = action->menu(); submenu && submenu->parent() == &menu) submenus.push_back(submenu);
+    }
+    menu.clear();
+    for (QMenu* submenu : submenus) delete submenu;
 }
 
 void StatusMenuWidget::addItems(QMenu& menu, const std::vector<StatusMenuItem>& items,

@@ -15,7 +15,8 @@ namespace spinewise {
 /// The status menu's items made into a QMenu. Qt menus have no alternate
 /// items: both interval items are in the menu and one of them is hidden,
 /// the alternate one unless Alt is held. A submenu of presets on demand is
-/// filled the first time it is about to show.
+/// filled the first time it is about to show. The menu is a new one, or one
+/// that is kept (the tray host's) and refilled in place of what it held.
 class StatusMenuWidget {
 public:
     /// Called with the item's action and tag when an item is chosen.
@@ -25,8 +26,12 @@ public:
 
     StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
                      PresetSubmenuSource presetSubmenu = {});
+    /// Empties `menu` (its submenus go) and fills it with the items.
+    StatusMenuWidget(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
+                     PresetSubmenuSource presetSubmenu = {});
 
-    /// The menu; it lives until the caller lets it go.
+    /// The new menu; it lives until the caller lets it go. None when an
+    /// existing menu was filled.
     std::unique_ptr<QMenu> takeMenu() { return std::move(menu_); }
 
     /// The alternate item and the item it stands in for; they become null
@@ -49,6 +54,9 @@ private:
     static void addItems(QMenu& menu, const std::vector<StatusMenuItem>& items,
                          const std::shared_ptr<const Sources>& sources, QPointer<QAction>* primary = nullptr,
                          QPointer<QAction>* alternate = nullptr);
+    void fill(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
+              PresetSubmenuSource presetSubmenu);
+    static void empty(QMenu& menu);
     static void fillOnDemand(QMenu& submenu, PresetRange range, const std::shared_ptr<const Sources>& sources);
 
     std::unique_ptr<QMenu> menu_;

@@ -9,7 +9,6 @@
 #include "platform/ShortcutKeys.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/Presets.hpp"
-#include "shell/StatusMenuWidget.hpp"
 
 #include <cmath>
 #include <string>
@@ -30,12 +29,22 @@ UIController::UIController(UIControllerEnvironment environment)
       images_(environment_.resources),
       alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
              environment_.makeScreenCover),
-      timedPause_(environment_.mainQueue, environment_.userDefaults, [this] { timedPauseDidEnd(); }) {
+      timedPause_(environment_.mainQueue, environment_.userDefaults, [this] { timedPauseDidEnd(); }),
+      menus_(
+          {
+              .items = [this] { return statusMenuItems(statusMenuState()); },
+              .presetSubmenu = [this](PresetRange range) { return presetSubmenuItems(range, presetTitles()); },
+              .isAlternateKeyHeld = [this] { return environment_.isAlternateKeyHeld(); },
+              .perform = [this](StatusMenuAction action, int tag) { perform(action, tag); },
+              .openChanged = [this](bool anyOpen) { alert_.setWithheld(anyOpen); },
+          },
+          environment_.mainQueue) {
     monitorController_ = environment_.makeMonitorController(timedPause_.restore());
     if (!monitorController_) fatalError("The UI controller has no monitor controller");
     monitorController_->setDelegate(self_);
 
-    statusItem_ = std::make_unique<StatusItem>(self_, environment_.isSystemTrayAvailable);
+    statusItem_ = std::make_unique<StatusItem>(self_, environment_.isSystemTrayAvailable,
+                                               environment_.doesTrayHostDrawMenus);
 
     followCamera();
     followWakes();
@@ -66,7 +75,7 @@ void UIController::followCamera() {
     for (const auto name : {Camera::Notifications::sessionDidStartRunning, Camera::Notifications::sessionDidStopRunning,
                             Camera::Notifications::availabilityDidChange}) {
         observations_.push_back(
-            environment_.notifications.addObserver(std::string(name), [this] { statusItem_->update(); }));
+            environment_.notifications.addObserver(std::string(name), [this] { updateStatusItem(); }));
     }
 }
 
@@ -76,38 +85,27 @@ void UIController::followWakes() {
         std::string(WorkspaceNotifications::screensDidWake), [this] { timedPause_.check(); }));
 }
 
-void UIController::refreshWhileOpen(QMenu& menu) {
-    QObject::connect(&menu, &QMenu::aboutToShow, &menuSignals_, [this, shown = &menu] {
-        refreshedMenu_ = shown;
-        menuRefresh_ =
-            std::make_unique<DispatchTimer>(1.0, true, environment_.mainQueue, [this] { updateIntervalAltMenuItem(); });
-        menuRefresh_->start();
-    });
-    const auto stop = [this, gone = &menu] {
-        if (refreshedMenu_ != gone) return;
-        refreshedMenu_ = nullptr;
-        menuRefresh_.reset();
-    };
-    QObject::connect(&menu, &QMenu::aboutToHide, &menuSignals_, stop);
-    QObject::connect(&menu, &QObject::destroyed, &menuSignals_, stop);
+void UIController::updateStatusItem() {
+    statusItem_->update();
+    menus_.refresh();
 }
 
 void UIController::pause() {
     timedPause_.cancel();
     monitorController_->stop();
-    statusItem_->update();
+    updateStatusItem();
 }
 
 void UIController::pauseFor(PauseLength length) {
     monitorController_->stop();
     timedPause_.pauseUntil(pauseEnd(length, environment_.mainQueue.clock().now(), environment_.timeZone));
-    statusItem_->update();
+    updateStatusItem();
 }
 
 void UIController::resume() {
     timedPause_.cancel();
     monitorController_->start();
-    statusItem_->update();
+    updateStatusItem();
 }
 
 void UIController::timedPauseDidEnd() {
@@ -116,7 +114,7 @@ void UIController::timedPauseDidEnd() {
         monitorController_->mode() != MonitorMode::manual) {
         monitorController_->start();
     }
-    statusItem_->update();
+    updateStatusItem();
 }
 
 void UIController::showPreferencesWindow() {
@@ -131,6 +129,8 @@ void UIController::showPreferencesWindow() {
     window.setNotice(environment_.isSystemTrayAvailable() ? QString() : QString::fromUtf8(kWithoutSystemTrayNotice));
     window.setDelegate(self_);
     window.showWindow();
+    // Visible only now: the host's menu drops the monitoring choices.
+    menus_.refresh();
 }
 
 void UIController::applyPreset(int index) {
@@ -140,13 +140,6 @@ void UIController::applyPreset(int index) {
     const double eyeLevel = presets[static_cast<std::size_t>(index)]->eyeLevelInPercent();
     logLine("Set eye level to: " + decimalText(eyeLevel * 100) + "%");
     environment_.preferences.setEyeLevelInPercent(eyeLevel);
-}
-
-void UIController::updateIntervalAltMenuItem() {
-    if (!intervalAltMenuItem_) return;
-    intervalAltMenuItem_->setText(QString::fromStdString(
-        intervalAltTitle(intervalState(), environment_.mainQueue.clock().now(), environment_.timeZone)));
-    StatusMenuWidget::showAlternate(intervalMenuItem_, intervalAltMenuItem_, environment_.isAlternateKeyHeld());
 }
 
 void UIController::perform(StatusMenuAction action, int tag) {
@@ -170,7 +163,7 @@ void UIController::perform(StatusMenuAction action, int tag) {
 }
 
 void UIController::monitorControllerDidChangePosture(MonitorController&, const std::optional<Posture>&) {
-    statusItem_->update();
+    updateStatusItem();
 }
 
 void UIController::monitorControllerDidChangeDelayedPosture(MonitorController&, const std::optional<Posture>& posture) {
@@ -179,20 +172,12 @@ void UIController::monitorControllerDidChangeDelayedPosture(MonitorController&, 
     } else {
         hideNotification();
     }
-    statusItem_->update();
+    updateStatusItem();
 }
 
-std::unique_ptr<QMenu> UIController::menuForStatusItem(StatusItem&) {
-    StatusMenuWidget widget(
-        statusMenuItems(statusMenuState()), environment_.isAlternateKeyHeld(),
-        [this](StatusMenuAction action, int tag) { perform(action, tag); },
-        [this](PresetRange range) { return presetSubmenuItems(range, presetTitles()); });
-    intervalMenuItem_ = widget.primaryAction();
-    intervalAltMenuItem_ = widget.alternateAction();
-    auto menu = widget.takeMenu();
-    refreshWhileOpen(*menu);
-    return menu;
-}
+std::unique_ptr<QMenu> UIController::menuForStatusItem(StatusItem&) { return menus_.popUpMenu(); }
+
+std::unique_ptr<QMenu> UIController::hostMenuForStatusItem(StatusItem&) { return menus_.hostMenu(); }
 
 QImage UIController::imageForStatusItem(StatusItem&) {
     const auto summary = statusSummary();
@@ -208,13 +193,13 @@ QString UIController::toolTipForStatusItem(StatusItem&) {
 void UIController::preferencesWindowControllerWillShowWindow(PreferencesWindowControl&) {
     monitorController_->stop();
     hideNotification();
-    statusItem_->update();
+    updateStatusItem();
 }
 
 void UIController::preferencesWindowControllerDidCloseWindow(PreferencesWindowControl&) {
     if (environment_.isTerminating()) return;
     if (monitorController_->mode() != MonitorMode::manual && !timedPause_.end()) monitorController_->start();
-    statusItem_->update();
+    updateStatusItem();
 }
 
 PreferencesWindowControl& UIController::preferencesWindowController() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/MonitorController.hpp"
-#include "foundation/DispatchTimer.hpp"
 #include "foundation/ObserverRegistry.hpp"
 #include "foundation/Queue.hpp"
 #include "foundation/ResourceBundle.hpp"
@@ -14,13 +13,12 @@
 #include "shell/PostureAlert.hpp"
 #include "shell/StatusImages.hpp"
 #include "shell/StatusItem.hpp"
+#include "shell/StatusMenus.hpp"
 #include "shell/StatusMenuModel.hpp"
 #include "shell/StatusSummary.hpp"
 #include "windows/PreferencesWindowControl.hpp"
 #include "windows/TimeZoneCalendar.hpp"
 
-#include <QAction>
-#include <QPointer>
 #include <QTimeZone>
 
 #include <functional>
@@ -63,6 +61,9 @@ struct UIControllerEnvironment {
     std::function<bool()> isTerminating;
     /// Whether a system tray host runs.
     std::function<bool()> isSystemTrayAvailable;
+    /// Whether the tray host draws the status item's menu itself (a
+    /// StatusNotifierItem host); none: it never does.
+    std::function<bool()> doesTrayHostDrawMenus;
     /// Whether the desktop blends the overlay's translucent pixels, and when that changes.
     WindowBlending& windowBlending;
     /// Makes the overlay the display server draws over every output, when it
@@ -78,11 +79,12 @@ struct UIControllerEnvironment {
 };
 
 /// The program's presence in the system tray. It owns the monitor controller
-/// and hears its posture changes, owns the status item and supplies its menu,
+/// and hears its posture changes, owns the status item and supplies its menus,
 /// image and tooltip (refreshed as the posture, the camera or monitoring
-/// changes), raises and lowers the alert, owns the preferences window and
-/// pauses monitoring while that is open (and resumes it when it closes, unless
-/// the program is ending, or a timed pause is under way), and follows
+/// changes), raises and lowers the alert (withheld while a menu of ours is
+/// open), owns the preferences window and pauses monitoring while that is open
+/// (and resumes it when it closes, unless the program is ending, or a timed
+/// pause is under way), and follows
 /// "showStatusBarItem", "notificationColor" and "notificationTransparency".
 ///
 /// A timed pause stops monitoring until its end, then starts it again (only
@@ -116,9 +118,6 @@ public:
     void resume();
     /// Sets the eye level to the preset at `index` of the presets list.
     void applyPreset(int index);
-    /// Gives the alternate interval item of the last menu its current title;
-    /// every second while that menu is open.
-    void updateIntervalAltMenuItem();
     void perform(StatusMenuAction action, int tag);
 
     void showNotification() { alert_.show(); }
@@ -132,6 +131,7 @@ public:
 
     // StatusItemDatasource
     std::unique_ptr<QMenu> menuForStatusItem(StatusItem& item) override;
+    std::unique_ptr<QMenu> hostMenuForStatusItem(StatusItem& item) override;
     QImage imageForStatusItem(StatusItem& item) override;
     QString toolTipForStatusItem(StatusItem& item) override;
 
@@ -144,8 +144,8 @@ private:
     void followCamera();
     void followWakes();
     void timedPauseDidEnd();
-    /// Runs the menu's one-second refresh from when `menu` shows until it hides.
-    void refreshWhileOpen(QMenu& menu);
+    /// The status item's image, tooltip and the host's menu brought up to date.
+    void updateStatusItem();
     PreferencesWindowControl& preferencesWindowController();
     bool isPreferencesWindowVisible() const;
     IntervalState intervalState() const;
@@ -165,16 +165,10 @@ private:
     TimedPause timedPause_;
     std::shared_ptr<MonitorController> monitorController_;
     std::unique_ptr<StatusItem> statusItem_;
+    // After the status item, which owns the menus: it lets them go first.
+    StatusMenus menus_;
     std::shared_ptr<PreferencesWindowControl> preferencesWindowController_;
-    QPointer<QAction> intervalMenuItem_;
-    QPointer<QAction> intervalAltMenuItem_;
-    /// Exists only while a menu of ours is open: the one refreshedMenu_ points to.
-    std::unique_ptr<DispatchTimer> menuRefresh_;
-    const QMenu* refreshedMenu_ = nullptr;
     std::vector<ObservationToken> observations_;
-    // The menus' signals reach this object through it: destroyed early, it
-    // cuts them off before the members they use go.
-    QObject menuSignals_;
     // What the delegates and datasource references hold; it goes first, so
     // no one reaches this object while it is being torn down.
     std::shared_ptr<UIController> self_{this, [](UIController*) {}};

@@ -3,7 +3,8 @@
 # live mode on a replayed face, a blue overlay at alpha 0.5:
 #   1. a Wayland window and an X11 window (xev) share the first output; the
 #      second output shows the background;
-#   2. the program's status item registers with swaybar's StatusNotifierWatcher;
+#   2. the program's status item registers with swaybar's StatusNotifierWatcher
+#      and exports its menu over DBusMenu;
 #   3. poor posture raises the overlay as layer surfaces: on both outputs,
 #      over the background and over each window, the pixel is the blend of the
 #      colour at the alpha over what was there;
@@ -110,8 +111,20 @@ registered_item_pid() {
   done
 }
 item_registered() { registered_item_pid | grep -qx "$pid"; }
+# The menu a host draws, read over DBusMenu at the item's Menu path (its top entries).
+menu_exported() {
+  local item service path
+  for item in $(busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+      org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems | tr -d '"' | cut -d' ' -f3-); do
+    service=${item%%/*}
+    path=$(busctl --user get-property "$service" /StatusNotifierItem org.kde.StatusNotifierItem Menu | cut -d' ' -f2 | tr -d '"')
+    busctl --user call "$service" "$path" com.canonical.dbusmenu GetLayout iias 0 1 0 | grep -q '"Quit"' && return 0
+  done
+  return 1
+}
 start_program
 wait_for 30 item_registered || fail "the status item is not registered with swaybar's watcher"
+wait_for 10 menu_exported || fail "the status item's menu is not exported over DBusMenu"
 grep -q "The overlay is a layer surface of the Wayland compositor" "$log" || fail "the layer shell was not used"
 stop_program
 [ -f "$settings" ] || fail "SIGTERM did not save $settings"

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace spinewise::testing {
@@ -26,6 +27,10 @@ public:
         menu->addAction(QString("Menu %1").arg(++menusBuilt));
         return menu;
     }
+    std::unique_ptr<QMenu> hostMenuForStatusItem(StatusItem&) override {
+        ++hostMenusBuilt;
+        return std::make_unique<QMenu>();
+    }
     QImage imageForStatusItem(StatusItem&) override {
         QImage image(StatusItem::kImageSize, StatusItem::kImageSize, QImage::Format_RGBA8888);
         image.fill(color);
@@ -34,6 +39,7 @@ public:
     QString toolTipForStatusItem(StatusItem&) override { return toolTip; }
 
     int menusBuilt = 0;
+    int hostMenusBuilt = 0;
     QString toolTip = "Standing by";
     QColor color = Qt::gray;
 };
@@ -122,6 +128,39 @@ TEST_F(StatusItemTest, WithoutATrayHostItSaysSoOnceAndGoesOn) {
 TEST_F(StatusItemTest, WithATrayHostItSaysNothing) {
     item.show();
     EXPECT_THAT(log.lines(), IsEmpty());
+}
+
+TEST_F(StatusItemTest, WhereTheHostDrawsMenusEachEntryCarriesANewHostMenuAndClicksStillPopUpOne) {
+    const struct {
+        const char* name;
+        std::function<bool()> doesHostDrawMenus;
+        bool drawn;
+    } cases[] = {
+        {"no answer (XEmbed)", {}, false},
+        {"an XEmbed tray", [] { return false; }, false},
+        {"a StatusNotifierItem host", [] { return true; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = std::make_shared<CountingDatasource>();
+        StatusItem hosted(source, [] { return true; }, c.doesHostDrawMenus);
+        hosted.show();
+        EXPECT_EQ(hosted.hostMenu() != nullptr, c.drawn);
+        EXPECT_EQ(hosted.trayIcon()->contextMenu(), hosted.hostMenu()) << "the entry carries the host menu, or none";
+        const QPointer<QMenu> firstHostMenu = hosted.hostMenu();
+        hosted.show();
+        EXPECT_EQ(source->hostMenusBuilt, c.drawn ? 2 : 0);
+        EXPECT_TRUE(firstHostMenu.isNull()) << "the host menu goes with its entry";
+        EXPECT_EQ(hosted.trayIcon()->contextMenu(), hosted.hostMenu());
+
+        // A click the host passes on (Activate, ContextMenu) pops up a menu as on an XEmbed tray.
+        emit hosted.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        emit hosted.trayIcon()->activated(QSystemTrayIcon::Context);
+        EXPECT_EQ(source->menusBuilt, 2);
+        ASSERT_NE(hosted.menu(), nullptr);
+        EXPECT_TRUE(hosted.menu()->isVisible());
+        hosted.menu()->hide();
+    }
 }
 
 using StatusItemDeathTest = StatusItemTest;

@@ -23,6 +23,10 @@ public:
         menu->addAction("Quit");
         return menu;
     }
+    std::unique_ptr<QMenu> hostMenuForStatusItem(StatusItem&) override {
+        ++hostMenusBuilt;
+        return std::make_unique<QMenu>();
+    }
     QImage imageForStatusItem(StatusItem&) override {
         QImage image(StatusItem::kImageSize, StatusItem::kImageSize, QImage::Format_RGBA8888);
         image.fill(Qt::darkGray);
@@ -31,6 +35,7 @@ public:
     QString toolTipForStatusItem(StatusItem&) override { return "Spinewise"; }
 
     int menusBuilt = 0;
+    int hostMenusBuilt = 0;
 };
 
 TEST(TrayIntegrationTest, TheEntrySitsInTheTrayAndALeftClickPopsUpTheMenu) {

@@ -58,6 +58,7 @@ protected:
             .isAlternateKeyHeld = [this] { return altHeld; },
             .isTerminating = [this] { return terminating; },
             .isSystemTrayAvailable = [this] { return systemTrayAvailable; },
+            .doesTrayHostDrawMenus = [this] { return doesTrayHostDrawMenus; },
             .windowBlending = blending,
             .makeScreenCover = makeScreenCover,
             .makeSound = sounds.maker(),
@@ -99,6 +100,7 @@ protected:
     bool altHeld = false;
     bool terminating = false;
     bool systemTrayAvailable = true;
+    bool doesTrayHostDrawMenus = false;
     RecordingSounds sounds;
     SwitchedWindowBlending blending;
     StatusImages images{resources};
@@ -259,6 +261,87 @@ TEST_F(UIControllerTest, ACoverOfTheDisplayServerTakesTheWindowsPlaceWithTheSame
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->geometry(), covered->geometry());
     }
+}
+
+TEST_F(UIControllerTest, TheOverlayNeverCoversAnOpenMenuOfOurs) {
+    auto events = std::make_shared<std::vector<std::string>>();
+    auto coverAvailable = std::make_shared<bool>(false);
+    makeScreenCover = [=] { return std::make_unique<RecordingCover>(events, coverAvailable); };
+    doesTrayHostDrawMenus = true;
+    makeUI();
+    const auto coverShown = [&] { return !events->empty() && events->back() != "hide"; };
+    const auto overlayUp = [&] { return ui->alert().overlays().isVisible() || coverShown(); };
+    for (const bool layerShell : {false, true}) {
+        SCOPED_TRACE(layerShell ? "a layer-shell cover" : "overlay windows");
+        *coverAvailable = layerShell;
+        sounds.events->clear();
+        for (const bool hostDrawn : {false, true}) {
+            SCOPED_TRACE(hostDrawn ? "the menu the host draws" : "the pop-up menu");
+            const auto open = [&] {
+                if (hostDrawn) {
+                    emit ui->statusItem().hostMenu()->aboutToShow();
+                } else {
+                    clickStatusItem();
+                }
+            };
+            const auto close = [&] {
+                if (hostDrawn) {
+                    emit ui->statusItem().hostMenu()->aboutToHide();
+                } else {
+                    ui->statusItem().menu()->hide();
+                }
+            };
+
+            // Raised while the menu is open: it waits for the menu to close.
+            open();
+            controller->setDelayedPosture(Posture{.state = State::poor, .start = kStart});
+            EXPECT_FALSE(overlayUp());
+            EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso())) << "the sound does not wait";
+            close();
+            EXPECT_TRUE(overlayUp());
+
+            // Up as the menu opens: it goes down until the menu closes.
+            open();
+            EXPECT_FALSE(overlayUp());
+            close();
+            EXPECT_TRUE(overlayUp());
+            EXPECT_EQ(sounds.events->size(), 2U) << "no second sound";
+
+            // Lowered while the menu is open: it stays down.
+            open();
+            controller->setDelayedPosture(Posture{.state = State::correct});
+            close();
+            EXPECT_FALSE(overlayUp());
+            sounds.events->clear();
+        }
+    }
+}
+
+TEST_F(UIControllerTest, TheHostMenuFollowsTheStateWhileClosedAndItsChoicesRunTheirActions) {
+    doesTrayHostDrawMenus = true;
+    makeUI();
+    QMenu& menu = *ui->statusItem().hostMenu();
+    EXPECT_THAT(visibleItems(menu), ::testing::Contains("Pause"));
+
+    itemTitled(menu, "Pause")->trigger();  // the entry goes as the menu follows the pause
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_THAT(visibleItems(menu), ::testing::Contains("Resume"));
+    EXPECT_THAT(visibleItems(menu), Not(::testing::Contains("Pause")));
+
+    itemTitled(menu, "Preferences...")->trigger();
+    EXPECT_TRUE(preferencesWindow->visible);
+    EXPECT_THAT(visibleItems(menu), Not(::testing::Contains("Resume"))) << "no monitoring choices beside the window";
+}
+
+TEST_F(UIControllerTest, AHostMenuThatNeverClosesHoldsTheOverlayBackForAMinuteAtMost) {
+    doesTrayHostDrawMenus = true;
+    makeUI();
+    emit ui->statusItem().hostMenu()->aboutToShow();
+    controller->setDelayedPosture(Posture{.state = State::poor, .start = kStart});
+    main.advance(StatusMenus::kHostMenuPatience - 1);
+    EXPECT_FALSE(ui->alert().overlays().isVisible());
+    main.advance(1);
+    EXPECT_TRUE(ui->alert().overlays().isVisible());
 }
 
 TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {
