@@ -12,6 +12,7 @@
 #include "platform/WarningAlert.hpp"
 #include "platform/wayland/LayerShellCover.hpp"
 #include "platform/x11/X11WindowBlending.hpp"
+#include "settings/AlertStyle.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/SoundPreview.hpp"
@@ -131,6 +132,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .resources = ResourceBundle::main(),
         .mainQueue = program_.mainQueue(),
         .timeZone = QTimeZone::systemTimeZone(),
+        .alertStyle = [this] { return storedAlertStyle(program_.userDefaults()); },
     });
 }
 

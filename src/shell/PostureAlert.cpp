@@ -5,31 +5,59 @@
 
 namespace spinewise {
 
+const QString PostureAlert::kNotificationSummary = QStringLiteral("Poor posture: sit up straight");
+const QString PostureAlert::kNotificationBody =
+    QStringLiteral("Your eyes are below the level you calibrated. Recalibrate if that level no longer fits.");
+
 PostureAlert::PostureAlert(const Preferences& preferences, const MainScreen& mainScreen, AlertSoundSource& sounds,
-                           WindowBlending& blending, const std::function<std::unique_ptr<ScreenCover>()>& makeCover)
-    : preferences_(preferences), mainScreen_(mainScreen), sounds_(sounds), overlays_(blending),
-      cover_(makeCover ? makeCover() : nullptr) {}
+                           Parts parts)
+    : preferences_(preferences), mainScreen_(mainScreen), sounds_(sounds), style_(std::move(parts.style)),
+      overlays_(parts.blending), cover_(parts.makeCover ? parts.makeCover() : nullptr),
+      notifier_({.recalibrate = std::move(parts.recalibrate), .unavailable = [this] { notificationUnavailable(); }},
+                std::move(parts.notificationBus)) {}
 
 ScreenCover* PostureAlert::availableCover() const { return cover_ && cover_->isAvailable() ? cover_.get() : nullptr; }
 
 void PostureAlert::show() {
-    if (overlays_.isVisible() || (cover_ && cover_->isShown())) return;
+    if (shownStyle_) {
+        // Replaced, not stacked, while the posture stays poor.
+        if (shownStyle_ == AlertStyle::desktopNotification) notifier_.notify(kNotificationSummary, kNotificationBody);
+        return;
+    }
+    shownStyle_ = style_();
     if (preferences_.playNotificationSound()) {
         sound_ = sounds_.alertSound();
         sound_->play();
     }
-    if (auto* cover = availableCover()) {
-        cover->show(color_, alpha_);
-        return;
+    switch (*shownStyle_) {
+    case AlertStyle::coverScreen: cover(CoverShape::whole); break;
+    case AlertStyle::edgeGlow: cover(CoverShape::edgeGlow); break;
+    case AlertStyle::desktopNotification: notifier_.notify(kNotificationSummary, kNotificationBody); break;
+    case AlertStyle::soundOnly: break;
     }
-    if (!mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
-    overlays_.show();
 }
 
 void PostureAlert::hide() {
     if (sound_) sound_->stop();
     if (cover_) cover_->hide();
     overlays_.hide();
+    if (shownStyle_ == AlertStyle::desktopNotification) notifier_.withdraw();
+    shownStyle_.reset();
+}
+
+void PostureAlert::cover(CoverShape shape) {
+    shape_ = shape;
+    if (auto* cover = availableCover()) {
+        cover->show(color_, alpha_, shape_);
+        return;
+    }
+    if (!mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
+    overlays_.setShape(shape_);
+    overlays_.show();
+}
+
+void PostureAlert::notificationUnavailable() {
+    if (shownStyle_ == AlertStyle::desktopNotification) cover(CoverShape::whole);
 }
 
 void PostureAlert::setColor(const Color& color) {
@@ -46,7 +74,7 @@ void PostureAlert::setTransparency(double transparency) {
 
 void PostureAlert::repaintCover() {
     auto* cover = availableCover();
-    if (cover && cover->isShown()) cover->show(color_, alpha_);
+    if (cover && cover->isShown()) cover->show(color_, alpha_, shape_);
 }
 
 }  // namespace spinewise

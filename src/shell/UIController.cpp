@@ -17,6 +17,8 @@
 namespace spinewise {
 namespace {
 
+/// The calibration tab's place in the preferences window.
+constexpr int kCalibrationTab = 0;
 /// The preferences window's height when it is placed.
 constexpr int kPreferencesWindowHeight = 610;
 constexpr const char* kWithoutSystemTrayNotice =
@@ -28,8 +30,14 @@ UIController::UIController(UIControllerEnvironment environment)
     : environment_(std::move(environment)),
       sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
       images_(environment_.resources),
-      alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
-             environment_.makeScreenCover),
+      alert_(environment_.preferences, environment_.mainScreen, sounds_,
+             {
+                 .blending = environment_.windowBlending,
+                 .makeCover = environment_.makeScreenCover,
+                 .style = environment_.alertStyle,
+                 .notificationBus = environment_.notificationBus,
+                 .recalibrate = [this] { showCalibration(); },
+             }),
       timedPause_(environment_.mainQueue, environment_.userDefaults, [this] { timedPauseDidEnd(); }) {
     monitorController_ = environment_.makeMonitorController(timedPause_.restore());
     if (!monitorController_) fatalError("The UI controller has no monitor controller");
@@ -131,6 +139,11 @@ void UIController::showPreferencesWindow() {
     window.setNotice(environment_.isSystemTrayAvailable() ? QString() : QString::fromUtf8(kWithoutSystemTrayNotice));
     window.setDelegate(self_);
     window.showWindow();
+}
+
+void UIController::showCalibration() {
+    preferencesWindowController().selectTab(kCalibrationTab);
+    showPreferencesWindow();
 }
 
 void UIController::applyPreset(int index) {
