@@ -43,6 +43,9 @@ public:
     /// Closes the notification shown, or the one on its way once the service
     /// has numbered it.
     void withdraw();
+    /// Whether the service shows a notification of ours: numbered by it, and
+    /// neither closed nor dismissed since.
+    bool isShown() const { return id_.has_value(); }
 
 private slots:
     // The service's signals.

@@ -88,16 +88,18 @@ TEST_F(DesktopNotifierTest, AWithdrawalWhileTheNotificationIsOnItsWayClosesItOnc
 
 TEST_F(DesktopNotifierTest, ANotificationTheUserDismissedIsNotReplacedButShownAnew) {
     FakeNotificationService service(bus.connect());
+    EXPECT_FALSE(notifier().isShown());
     notifier().notify("Poor posture", "Sit up");
-    ASSERT_TRUE(service.waitForNotifications(1));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notifier().isShown(); }));
     service.dismiss(service.notifications[0].id);
-    // The dismissal reaches the client before the answer to a later call does.
-    notifier().notify("Poor posture", "probe");
-    ASSERT_TRUE(service.waitForNotifications(2));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notifier().isShown(); }));
+
     notifier().notify("Poor posture", "Sit up");
-    ASSERT_TRUE(service.waitForNotifications(3));
+    ASSERT_TRUE(service.waitForNotifications(2));
     EXPECT_EQ(service.notifications[1].replacesId, 0U);
-    EXPECT_EQ(service.notifications[2].replacesId, service.notifications[1].id);
+    notifier().withdraw();
+    ASSERT_TRUE(service.waitForClosed(1));
+    EXPECT_EQ(service.closed[0], service.notifications[1].id) << "only the one shown is closed";
 }
 
 TEST_F(DesktopNotifierTest, RecalibrateOnlyForTheRecalibrateActionOfOurNotification) {

@@ -146,7 +146,9 @@ TEST(OverlayWindowTest, TheGlowFadesFromTheEdgesAndLeavesTheMiddleOutOfTheWindow
     for (const auto& [point, strength] : pixels) {
         const QColor pixel = paintedPixel(window, point);
         EXPECT_NEAR(pixel.alpha(), 178 * strength, 12) << point.x() << "," << point.y();
-        if (pixel.alpha() > 0) EXPECT_EQ(pixel.rgb(), QColor(0, 0, 255).rgb()) << point.x() << "," << point.y();
+        if (pixel.alpha() > 0) {
+            EXPECT_EQ(pixel.rgb(), QColor(0, 0, 255).rgb()) << point.x() << "," << point.y();
+        }
     }
 
     window.setBlended(false);

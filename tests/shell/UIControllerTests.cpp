@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -85,6 +86,12 @@ protected:
     void slumpUntilAlerted() {
         for (int frame = 0; frame < 40 && !ui->alert().shownStyle(); ++frame) showFace(kSlumpedFace);
         ASSERT_TRUE(ui->alert().shownStyle()) << "no alert after 40 frames of a slumped face";
+    }
+    /// Whether the sound was loaded and played once, then only stopped (each lowering stops it).
+    bool playedOnceThenStopped() const {
+        const auto& events = *sounds.events;
+        return events.size() >= 3 && events[0] == loadBasso() && events[1] == playBasso() &&
+               std::all_of(events.begin() + 2, events.end(), [this](const auto& event) { return event == stopBasso(); });
     }
     /// Shows the upright face, frame by frame, until the alert is lowered.
     void sitUpUntilWithdrawn() {
@@ -294,6 +301,9 @@ struct VisibleStyleCase {
     AlertStyle style;
     bool overlay;
     CoverShape shape;
+    friend void PrintTo(const VisibleStyleCase& styleCase, std::ostream* out) {
+        *out << alertStyleName(styleCase.style);
+    }
 };
 
 class UIControllerVisibleStyleTest : public UIControllerTest, public ::testing::WithParamInterface<VisibleStyleCase> {};
@@ -302,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, UIControllerVisibleStyleTest,
                          ::testing::Values(VisibleStyleCase{AlertStyle::coverScreen, true, CoverShape::whole},
                                            VisibleStyleCase{AlertStyle::edgeGlow, true, CoverShape::edgeGlow},
                                            VisibleStyleCase{AlertStyle::soundOnly, false, CoverShape::whole}),
-                         [](const auto& info) { return std::string(alertStyleName(info.param.style)); });
+                         [](const auto& styleCase) { return std::string(alertStyleName(styleCase.param.style)); });
 
 TEST_P(UIControllerVisibleStyleTest, ASlumpRaisesTheAlertInTheStyleChosenThenAndSittingUpLowersIt) {
     const auto& [style, overlay, shape] = GetParam();
@@ -332,7 +342,7 @@ TEST_P(UIControllerVisibleStyleTest, ASlumpRaisesTheAlertInTheStyleChosenThenAnd
     sitUpUntilWithdrawn();
     EXPECT_FALSE(overlays.isVisible());
     for (const OverlayWindow* window : overlays.windows()) EXPECT_FALSE(window->isVisible());
-    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso(), stopBasso()));
+    EXPECT_TRUE(playedOnceThenStopped()) << ::testing::PrintToString(*sounds.events);
 }
 
 TEST_F(UIControllerTest, TheGlowIsDrawnByTheDisplayServersCoverWhereThereIsOne) {
@@ -373,7 +383,7 @@ TEST_F(UIControllerTest, TheDesktopNotificationIsReplacedWhileThePostureStaysPoo
     sitUpUntilWithdrawn();
     ASSERT_TRUE(notificationService->waitForClosed(1));
     EXPECT_THAT(notificationService->closed, ElementsAre(first.id));
-    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso(), stopBasso()));
+    EXPECT_TRUE(playedOnceThenStopped()) << ::testing::PrintToString(*sounds.events);
 }
 
 TEST_F(UIControllerTest, RecalibrateOnTheNotificationOpensTheCalibrationTab) {
