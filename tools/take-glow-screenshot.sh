@@ -2,14 +2,15 @@
 # A screenshot of the edge glow alert for the README, taken on a private X
 # server with a window manager, a tray host and a compositing manager: the real
 # program watches a replayed face held below the calibrated eye level, over a
-# window standing in for the user's work.
+# window showing a text (the README's first paragraph) that stands in for the
+# user's work.
 #
-#   tests/support/run-with-xvfb.sh --wm --tray tools/take-glow-screenshot.sh <spinewise> <face picture> <window picture> <output folder>
+#   tests/support/run-with-xvfb.sh --wm --tray tools/take-glow-screenshot.sh <spinewise> <face picture> <README> <output folder>
 set -euo pipefail
 
 program=$1
 picture=$2
-below=$3
+readme=$3
 out=$4
 mkdir -p "$out"
 
@@ -35,21 +36,26 @@ json.dump({"scheduleInterval": 0, "correctPostureTime": 1, "poorPostureTime": 1,
 PY
 echo '{"alertStyle": "edgeGlow"}' >"$XDG_CONFIG_HOME/com.brightfold.spinewise/user-defaults.json"
 
-xsetroot -solid '#3b4252'
+convert -size 900x620 -background white -fill '#202020' -font DejaVu-Sans -pointsize 17 \
+  caption:"$(sed -n '3,/^$/p' "$readme")" -bordercolor white -border 24 "$work/text.png"
 xcompmgr &
 pids+=($!)
-display -geometry +170+140 -title work "$below" &
-pids+=($!)
-
-"$program" >"$work/log" 2>&1 &
+display -geometry +180+150 -title notes.txt "$work/text.png" &
 pids+=($!)
 
 # The top-left pixel turns from the desktop's colour to the glow's.
 pixel() { import -window root -crop 1x1+1+1 +repage -format '%[hex:p{0,0}]' info:; }
+sleep 2
+desktop=$(pixel)
+
+"$program" >"$work/log" 2>&1 &
+pids+=($!)
+
 for _ in $(seq 150); do
-  case "$(pixel)" in 3B4252*) sleep 0.2 ;; *) break ;; esac
+  [ "$(pixel)" = "$desktop" ] || break
+  sleep 0.2
 done
-if [ "$(pixel | cut -c1-6)" = 3B4252 ]; then
+if [ "$(pixel)" = "$desktop" ]; then
   echo "take-glow-screenshot: no glow came; the program's log:" >&2
   cat "$work/log" >&2
   exit 1
