@@ -5,8 +5,8 @@
 namespace spinewise {
 
 double edgeGlowStrength(int distance) {
-    if (distance < 0 || distance >= kEdgeGlowWidth) return distance < 0 ? 1.0 : 0.0;
-    const double remaining = 1.0 - double(distance) / kEdgeGlowWidth;
+    if (distance >= kEdgeGlowWidth) return 0;
+    const double remaining = 1.0 - double(std::max(distance, 0)) / kEdgeGlowWidth;
     return remaining * remaining;
 }
 

@@ -12,6 +12,8 @@ namespace spinewise {
 namespace {
 
 const QString kApplicationName = QStringLiteral("Spinewise");
+/// The program's desktop entry, whose name its icon has too.
+const QString kDesktopEntry = QStringLiteral("com.brightfold.spinewise");
 /// The notification stays until it is withdrawn or replaced.
 constexpr std::int32_t kNeverExpires = 0;
 /// The urgency hint's "normal".
@@ -50,10 +52,10 @@ void DesktopNotifier::withdraw() {
 
 void DesktopNotifier::send(const Content& content) {
     QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, QStringLiteral("Notify"));
-    call << kApplicationName << id_.value_or(0U) << QString() << content.summary << content.body
+    call << kApplicationName << id_.value_or(0U) << kDesktopEntry << content.summary << content.body
          << QStringList{kRecalibrateAction, QStringLiteral("Recalibrate")}
          << QVariantMap{{QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency)},
-                        {QStringLiteral("category"), QStringLiteral("presence")}}
+                        {QStringLiteral("desktop-entry"), kDesktopEntry}}
          << kNeverExpires;
     callPending_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
