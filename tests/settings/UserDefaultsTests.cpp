@@ -134,6 +134,8 @@ TEST_F(UserDefaultsTest, NumbersReadBackBesideOtherEntriesAndOnlyFiniteNumbersRe
     }
     writeFile(file, R"({"k": 7})");
     EXPECT_EQ(defaults.number("k"), 7.0) << "an integer is a number";
+}
+
 TEST_F(UserDefaultsTest, TextIsAJsonStringBesideTheBytesAndNothingElseReadsAsText) {
     EXPECT_FALSE(defaults.string("style")) << "no file yet";
     defaults.setData("bookmark", bytesOf("kept"));
