@@ -13,6 +13,7 @@
 #include "platform/WarningAlert.hpp"
 #include "platform/wayland/LayerShellCover.hpp"
 #include "platform/x11/X11WindowBlending.hpp"
+#include "settings/AlertStyle.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/SoundPreview.hpp"
@@ -133,6 +134,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .resources = ResourceBundle::main(),
         .mainQueue = program_.mainQueue(),
         .timeZone = QTimeZone::systemTimeZone(),
+        .alertStyle = [this] { return storedAlertStyle(program_.userDefaults()); },
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Color.hpp"
+#include "foundation/EdgeGlow.hpp"
 
 namespace spinewise {
 
@@ -12,9 +13,10 @@ public:
     virtual ~ScreenCover() = default;
 
     /// Covers every output (and outputs that appear while shown) with the
-    /// red, green and blue of `color` at `alpha`, 0..1; the colour's own alpha
-    /// is not used. Repaints when already shown.
-    virtual void show(const Color& color, double alpha) = 0;
+    /// red, green and blue of `color` at `alpha`, 0..1, whole or as a glow
+    /// along the edges (`shape`); the colour's own alpha is not used.
+    /// Repaints when already shown.
+    virtual void show(const Color& color, double alpha, CoverShape shape) = 0;
     virtual void hide() = 0;
     virtual bool isShown() const = 0;
     /// False once the display server is gone: the overlay needs another way.

@@ -71,6 +71,19 @@ void UserDefaults::setNumber(std::string_view key, double value) const {
     writeEntries(file_, entries);
 }
 
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+    const auto entries = readEntries(file_);
+    const auto entry = entries.find(key);
+    if (entry == entries.end() || !entry->is_string()) return std::nullopt;
+    return entry->get<std::string>();
+}
+
+void UserDefaults::setString(std::string_view key, std::string_view text) const {
+    auto entries = readEntries(file_);
+    entries[std::string(key)] = std::string(text);
+    writeEntries(file_, entries);
+}
+
 void UserDefaults::removeValue(std::string_view key) const {
     auto entries = readEntries(file_);
     const auto entry = entries.find(key);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace spinewise {
 /// Raw bytes are stored as an object with the single member "base64", the
 /// bytes in padded standard base64: {"key": {"base64": "AAE="}}. A plain
 /// string, a number, any other object or ill-formed base64 is not raw bytes,
-/// so reading it as bytes gives nothing. A number is stored as a JSON number.
+/// so reading it as bytes gives nothing. A number is stored as a JSON number,
+/// text as a JSON string.
 class UserDefaults {
 public:
     static constexpr std::string_view kFileName = "user-defaults.json";
@@ -43,6 +45,13 @@ public:
     /// Stores the finite `value` under `key`, keeping the other entries, as
     /// setData does.
     void setNumber(std::string_view key, double value) const;
+
+    /// The text stored under `key`; nothing when there is no such entry, the
+    /// entry is not a string, or the file is missing or unreadable.
+    std::optional<std::string> string(std::string_view key) const;
+
+    /// Stores `text` under `key`, keeping the other entries, as setData does.
+    void setString(std::string_view key, std::string_view text) const;
 
     /// Removes the entry under `key`, keeping the others; does nothing when
     /// there is none. Throws std::system_error when the file cannot be written.

@@ -2,11 +2,14 @@
 
 #include "platform/WindowBlending.hpp"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
+#include <array>
 
 namespace spinewise {
 
@@ -60,13 +63,20 @@ void OverlayWindow::setBlended(bool blended) {
     update();
 }
 
+void OverlayWindow::setShape(CoverShape shape) {
+    shape_ = shape;
+    shapeToBlending();
+    update();
+}
+
 void OverlayWindow::shapeToBlending() {
-    if (blended_) {
+    if (blended_ && shape_ == CoverShape::whole) {
         clearMask();
         return;
     }
+    const int band = blended_ ? kEdgeGlowWidth : kEdgeWidth;
     const QRect whole = rect();
-    setMask(QRegion(whole).subtracted(whole.adjusted(kEdgeWidth, kEdgeWidth, -kEdgeWidth, -kEdgeWidth)));
+    setMask(QRegion(whole).subtracted(whole.adjusted(band, band, -band, -band)));
 }
 
 void OverlayWindow::resizeEvent(QResizeEvent*) { shapeToBlending(); }
@@ -74,7 +84,44 @@ void OverlayWindow::resizeEvent(QResizeEvent*) { shapeToBlending(); }
 void OverlayWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (blended_ && shape_ == CoverShape::edgeGlow) {
+        painter.fillRect(rect(), Qt::transparent);
+        paintEdgeGlow(painter);
+        return;
+    }
     painter.fillRect(rect(), paintColor());
+}
+
+void OverlayWindow::paintEdgeGlow(QPainter& painter) const {
+    const QColor edge = paintColor();
+    const QRectF whole = rect();
+    const QRectF inner = whole.adjusted(kEdgeGlowWidth, kEdgeGlowWidth, -kEdgeGlowWidth, -kEdgeGlowWidth);
+    struct Side {
+        QPolygonF trapezoid;
+        QPointF outer;
+        QPointF inner;
+    };
+    const std::array<Side, 4> sides{{
+        {{{whole.topLeft(), whole.topRight(), inner.topRight(), inner.topLeft()}},
+         {0, whole.top()}, {0, inner.top()}},
+        {{{whole.bottomLeft(), whole.bottomRight(), inner.bottomRight(), inner.bottomLeft()}},
+         {0, whole.bottom()}, {0, inner.bottom()}},
+        {{{whole.topLeft(), whole.bottomLeft(), inner.bottomLeft(), inner.topLeft()}},
+         {whole.left(), 0}, {inner.left(), 0}},
+        {{{whole.topRight(), whole.bottomRight(), inner.bottomRight(), inner.topRight()}},
+         {whole.right(), 0}, {inner.right(), 0}},
+    }};
+    painter.setPen(Qt::NoPen);
+    for (const Side& side : sides) {
+        QLinearGradient fade(side.outer, side.inner);
+        for (int step = 0; step <= kEdgeGlowWidth; step += kEdgeGlowWidth / 8) {
+            QColor stop = edge;
+            stop.setAlphaF(edge.alphaF() * static_cast<float>(edgeGlowStrength(step)));
+            fade.setColorAt(double(step) / kEdgeGlowWidth, stop);
+        }
+        painter.setBrush(fade);
+        painter.drawPolygon(side.trapezoid);
+    }
 }
 
 }  // namespace spinewise

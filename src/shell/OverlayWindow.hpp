@@ -1,10 +1,12 @@
 #pragma once
 
 #include "foundation/Color.hpp"
+#include "foundation/EdgeGlow.hpp"
 
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
 class QScreen;
 
 namespace spinewise {
@@ -17,9 +19,14 @@ class WindowBlending;
 /// those. The colour is painted with the opacity as its alpha, pixel by
 /// pixel, so that a compositing desktop blends it with what lies below.
 ///
+/// Shaped as an edge glow, the window is only the band kEdgeGlowWidth wide
+/// along the screen's edges, the colour fading from the opacity at the edge
+/// to nothing at the band's inner side: the rest of the screen is not part of
+/// the window at all.
+///
 /// Where the desktop does not blend (X11 without a compositing manager) the
 /// window would hide the screen: it then shows only a band along the
-/// screen's edges, in the colour at full strength.
+/// screen's edges, in the colour at full strength, whatever its shape.
 class OverlayWindow final : public QWidget {
 public:
     /// The width of the band along the edges, in pixels.
@@ -45,6 +52,9 @@ public:
     /// Shows the whole window translucent (true) or only the edge band.
     void setBlended(bool blended);
     bool isBlended() const { return blended_; }
+    /// The whole screen (the default) or a glow along its edges.
+    void setShape(CoverShape shape);
+    CoverShape shape() const { return shape_; }
     /// What each shown pixel is painted with: the colour at the opacity, or at
     /// full strength in the edge band.
     QColor paintColor() const;
@@ -54,12 +64,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    /// The band along the edges as the window's shape, unless it is blended.
+    /// The band along the edges as the window's shape, unless it is blended
+    /// and covers the whole screen.
     void shapeToBlending();
+    /// The colour fading from the edges inwards, each edge a trapezoid that
+    /// meets its neighbours on the corners' diagonals.
+    void paintEdgeGlow(QPainter& painter) const;
 
     QColor color_;
     double opacity_ = 0.3;
     bool blended_ = true;
+    CoverShape shape_ = CoverShape::whole;
 };
 
 }  // namespace spinewise

@@ -5,27 +5,44 @@
 
 namespace spinewise {
 
+const QString PostureAlert::kNotificationSummary = QStringLiteral("Poor posture: sit up straight");
+const QString PostureAlert::kNotificationBody =
+    QStringLiteral("Your eyes are below the level you calibrated. Recalibrate if that level no longer fits.");
+
 PostureAlert::PostureAlert(const Preferences& preferences, const MainScreen& mainScreen, AlertSoundSource& sounds,
-                           WindowBlending& blending, const std::function<std::unique_ptr<ScreenCover>()>& makeCover)
-    : preferences_(preferences), mainScreen_(mainScreen), sounds_(sounds), overlays_(blending),
-      cover_(makeCover ? makeCover() : nullptr) {}
+                           Parts parts)
+    : preferences_(preferences), mainScreen_(mainScreen), sounds_(sounds), style_(std::move(parts.style)),
+      overlays_(parts.blending), cover_(parts.makeCover ? parts.makeCover() : nullptr),
+      notifier_({.recalibrate = std::move(parts.recalibrate), .unavailable = [this] { notificationUnavailable(); }},
+                std::move(parts.notificationBus)) {}
 
 ScreenCover* PostureAlert::availableCover() const { return cover_ && cover_->isAvailable() ? cover_.get() : nullptr; }
 
 void PostureAlert::show() {
-    if (raised_) return;
-    raised_ = true;
+    if (shownStyle_) {
+        // Replaced, not stacked, while the posture stays poor.
+        if (shownStyle_ == AlertStyle::desktopNotification) notifier_.notify(kNotificationSummary, kNotificationBody);
+        return;
+    }
+    shownStyle_ = style_();
     if (preferences_.playNotificationSound()) {
         sound_ = sounds_.alertSound();
         sound_->play();
     }
-    if (!withheld_) cover();
+    switch (*shownStyle_) {
+    case AlertStyle::coverScreen: coverWith(CoverShape::whole); break;
+    case AlertStyle::edgeGlow: coverWith(CoverShape::edgeGlow); break;
+    case AlertStyle::desktopNotification: notifier_.notify(kNotificationSummary, kNotificationBody); break;
+    case AlertStyle::soundOnly: break;
+    }
 }
 
 void PostureAlert::hide() {
-    raised_ = false;
     if (sound_) sound_->stop();
     uncover();
+    covering_.reset();
+    if (shownStyle_ == AlertStyle::desktopNotification) notifier_.withdraw();
+    shownStyle_.reset();
 }
 
 void PostureAlert::setWithheld(bool withheld) {
@@ -33,23 +50,34 @@ void PostureAlert::setWithheld(bool withheld) {
     withheld_ = withheld;
     if (withheld) {
         uncover();
-    } else if (raised_) {
-        cover();
+    } else if (covering_) {
+        cover(*covering_);
     }
 }
 
-void PostureAlert::cover() {
-    if (auto* cover = availableCover()) {
-        cover->show(color_, alpha_);
-        return;
-    }
-    if (!mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
-    overlays_.show();
+void PostureAlert::coverWith(CoverShape shape) {
+    covering_ = shape;
+    if (!withheld_) cover(shape);
 }
 
 void PostureAlert::uncover() {
     if (cover_) cover_->hide();
     overlays_.hide();
+}
+
+void PostureAlert::cover(CoverShape shape) {
+    shape_ = shape;
+    if (auto* cover = availableCover()) {
+        cover->show(color_, alpha_, shape_);
+        return;
+    }
+    if (!mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
+    overlays_.setShape(shape_);
+    overlays_.show();
+}
+
+void PostureAlert::notificationUnavailable() {
+    if (shownStyle_ == AlertStyle::desktopNotification) coverWith(CoverShape::whole);
 }
 
 void PostureAlert::setColor(const Color& color) {
@@ -66,7 +94,7 @@ void PostureAlert::setTransparency(double transparency) {
 
 void PostureAlert::repaintCover() {
     auto* cover = availableCover();
-    if (cover && cover->isShown()) cover->show(color_, alpha_);
+    if (cover && cover->isShown()) cover->show(color_, alpha_, shape_);
 }
 
 }  // namespace spinewise

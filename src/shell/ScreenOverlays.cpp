@@ -27,6 +27,11 @@ void ScreenOverlays::setTransparency(double transparency) {
     for (auto& [screen, window] : windows_) window->setTransparency(transparency);
 }
 
+void ScreenOverlays::setShape(CoverShape shape) {
+    shape_ = shape;
+    for (auto& [screen, window] : windows_) window->setShape(shape);
+}
+
 void ScreenOverlays::show() {
     visible_ = true;
     for (QScreen* screen : QGuiApplication::screens()) cover(*screen);
@@ -54,6 +59,7 @@ void ScreenOverlays::cover(QScreen& screen) {
         window = std::make_unique<OverlayWindow>();
         if (color_) window->setColor(*color_);
         if (transparency_) window->setTransparency(*transparency_);
+        window->setShape(shape_);
         connect(&screen, &QScreen::geometryChanged, window.get(), [this, &screen] {
             if (visible_) cover(screen);
         });

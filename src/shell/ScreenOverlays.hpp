@@ -32,6 +32,8 @@ public:
     /// The colour and transparency of every window, made or to be made.
     void setColor(const Color& color);
     void setTransparency(double transparency);
+    /// Whether every window covers its screen whole or glows along its edges.
+    void setShape(CoverShape shape);
 
     /// Covers every screen.
     void show();
@@ -51,6 +53,7 @@ private:
     WindowBlending& blending_;
     std::optional<Color> color_;
     std::optional<double> transparency_;
+    CoverShape shape_ = CoverShape::whole;
     bool visible_ = false;
     std::map<const QScreen*, std::unique_ptr<OverlayWindow>> windows_;
 };

@@ -16,6 +16,8 @@
 namespace spinewise {
 namespace {
 
+/// The calibration tab's place in the preferences window.
+constexpr int kCalibrationTab = 0;
 /// The preferences window's height when it is placed.
 constexpr int kPreferencesWindowHeight = 610;
 constexpr const char* kWithoutSystemTrayNotice =
@@ -27,8 +29,14 @@ UIController::UIController(UIControllerEnvironment environment)
     : environment_(std::move(environment)), calendar_(environment_.timeZone),
       sounds_(environment_.preferences, environment_.resources, environment_.makeSound),
       images_(environment_.resources),
-      alert_(environment_.preferences, environment_.mainScreen, sounds_, environment_.windowBlending,
-             environment_.makeScreenCover),
+      alert_(environment_.preferences, environment_.mainScreen, sounds_,
+             {
+                 .blending = environment_.windowBlending,
+                 .makeCover = environment_.makeScreenCover,
+                 .style = environment_.alertStyle,
+                 .notificationBus = environment_.notificationBus,
+                 .recalibrate = [this] { showCalibration(); },
+             }),
       timedPause_(environment_.mainQueue, environment_.userDefaults, [this] { timedPauseDidEnd(); }),
       menus_(
           {
@@ -131,6 +139,11 @@ void UIController::showPreferencesWindow() {
     window.showWindow();
     // Visible only now: the host's menu drops the monitoring choices.
     menus_.refresh();
+}
+
+void UIController::showCalibration() {
+    preferencesWindowController().selectTab(kCalibrationTab);
+    showPreferencesWindow();
 }
 
 void UIController::applyPreset(int index) {

@@ -6,6 +6,7 @@
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
 #include "monitoring/TimedPause.hpp"
+#include "settings/AlertStyle.hpp"
 #include "settings/UserDefaults.hpp"
 #include "shell/AlertSound.hpp"
 #include "shell/ApplicationActions.hpp"
@@ -19,6 +20,9 @@
 #include "windows/PreferencesWindowControl.hpp"
 #include "windows/TimeZoneCalendar.hpp"
 
+#include <QAction>
+#include <QDBusConnection>
+#include <QPointer>
 #include <QTimeZone>
 
 #include <functional>
@@ -76,6 +80,10 @@ struct UIControllerEnvironment {
     Queue& mainQueue;
     /// The zone of the menu's clock times.
     QTimeZone timeZone;
+    /// The alert style chosen now.
+    std::function<AlertStyle()> alertStyle = [] { return AlertStyle::coverScreen; };
+    /// Where the desktop's notification service is, for the notification style.
+    QDBusConnection notificationBus = QDBusConnection::sessionBus();
 };
 
 /// The program's presence in the system tray. It owns the monitor controller
@@ -110,6 +118,8 @@ public:
     // Menu actions.
     /// Centres the preferences window and shows it, unless it is already visible.
     void showPreferencesWindow();
+    /// Selects the calibration tab and shows the preferences window.
+    void showCalibration();
     /// Pauses monitoring without an end, in place of a timed pause.
     void pause();
     /// Pauses monitoring for `length`, in place of any other pause.

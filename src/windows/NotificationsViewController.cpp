@@ -8,6 +8,7 @@
 #include "windows/SoundBookmark.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -59,11 +61,17 @@ void writeUserDefaults(const Write& write) {
 NotificationsViewController::NotificationsViewController(Preferences& preferences, UserDefaults userDefaults,
                                                          std::function<void()> playSound, QWidget* parent)
     : PreferencesViewController(QStringLiteral("Notifications"), parent), preferences_(preferences),
-      userDefaults_(std::move(userDefaults)), playSound_(std::move(playSound)), colorButton_(new QPushButton(this)),
+      userDefaults_(std::move(userDefaults)), playSound_(std::move(playSound)), alertStyleBox_(new QComboBox(this)),
+      colorButton_(new QPushButton(this)),
       transparencySlider_(new QSlider(Qt::Horizontal, this)),
       playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)), soundRow_(new QWidget(this)),
       soundFileLabel_(new QLabel(soundRow_)), soundProblemLabel_(new QLabel(this)),
       shortcutRecorder_(new ShortcutRecorder(this)), bindings_(preferences) {
+    alertStyleBox_->setObjectName(QStringLiteral("alertStyleBox"));
+    for (const char* title : kAlertStyleTitles) alertStyleBox_->addItem(QString::fromUtf8(title));
+    const AlertStyle style = storedAlertStyle(userDefaults_);
+    alertStyleBox_->setCurrentIndex(int(std::ranges::find(kAlertStyles, style) - kAlertStyles.begin()));
+    enableOverlaySettings(style);
     colorButton_->setObjectName(QStringLiteral("colorButton"));
     colorButton_->setIconSize(kSwatchSize);
     transparencySlider_->setObjectName(QStringLiteral("transparencySlider"));
@@ -87,6 +95,7 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     soundRow->addWidget(resetButton);
 
     auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("Alert:"), alertStyleBox_);
     form->addRow(QStringLiteral("Overlay colour:"), colorButton_);
     form->addRow(QStringLiteral("Transparency:"), transparencySlider_);
     form->addRow(QString(), playSoundCheckBox_);
@@ -94,6 +103,7 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     form->addRow(QString(), soundProblemLabel_);
     form->addRow(QStringLiteral("Check posture shortcut:"), shortcutRecorder_);
 
+    connect(alertStyleBox_, &QComboBox::currentIndexChanged, this, [this](int index) { alertStyleChosen(index); });
     connect(colorButton_, &QPushButton::clicked, this, [this] { chooseNotificationColor(); });
     connect(transparencySlider_, &QSlider::valueChanged, this,
             [this](int value) { preferences_.setNotificationTransparency(double(value) / kTransparencySteps); });
@@ -121,6 +131,19 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
 void NotificationsViewController::viewDidAppear() {
     PreferencesViewController::viewDidAppear();
     shortcutRecorder_->setShortcut(preferences_.keyCombo());
+}
+
+void NotificationsViewController::alertStyleChosen(int index) {
+    if (index < 0 || index >= int(kAlertStyles.size())) return;
+    const AlertStyle style = kAlertStyles[std::size_t(index)];
+    writeUserDefaults([&] { storeAlertStyle(userDefaults_, style); });
+    enableOverlaySettings(style);
+}
+
+void NotificationsViewController::enableOverlaySettings(AlertStyle style) {
+    const bool overlay = style == AlertStyle::coverScreen || style == AlertStyle::edgeGlow;
+    colorButton_->setEnabled(overlay);
+    transparencySlider_->setEnabled(overlay);
 }
 
 QFileDialog& NotificationsViewController::browseNotificationSound() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/AlertStyle.hpp"
 #include "settings/UserDefaults.hpp"
 #include "windows/PreferenceBindings.hpp"
 #include "windows/PreferencesViewController.hpp"
@@ -7,9 +8,11 @@
 
 #include <QPointer>
 
+#include <array>
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QColorDialog;
 class QFileDialog;
 class QLabel;
@@ -22,7 +25,9 @@ namespace spinewise {
 class Preferences;
 class ShortcutRecorder;
 
-/// The "Notifications" tab: the overlay's colour and transparency, the alert
+/// The "Notifications" tab: the alert's style (kept in the user defaults), the
+/// overlay's colour and transparency (off for the styles that show no
+/// overlay), the alert
 /// sound (on or off, the file the user picked or the default, a button that
 /// plays it now) and the global shortcut of "Check Posture". Its controls
 /// follow the settings and write them; the sound's controls are disabled
@@ -33,8 +38,11 @@ public:
     static constexpr const char* kSoundFileFilter = "WAVE sounds (*.wav *.wave)";
     /// How the default sound is named on the tab.
     static constexpr const char* kDefaultSoundTitle = "Basso (built in)";
+    /// The alert styles' titles, in the order of kAlertStyles.
+    static constexpr std::array<const char*, kAlertStyles.size()> kAlertStyleTitles{
+        "Cover the screen", "Glow at the screen edges", "Desktop notification", "Sound only"};
 
-    /// The picked sound's bookmark goes to `userDefaults`; `playSound` plays
+    /// The picked sound's bookmark and the alert style go to `userDefaults`; `playSound` plays
     /// the alert sound now (the "Play" button).
     NotificationsViewController(Preferences& preferences, UserDefaults userDefaults, std::function<void()> playSound,
                                 QWidget* parent = nullptr);
@@ -55,6 +63,9 @@ public:
     QColorDialog& chooseNotificationColor();
 
 private:
+    void alertStyleChosen(int index);
+    /// The overlay's colour and transparency matter only to the styles that show an overlay.
+    void enableOverlaySettings(AlertStyle style);
     void soundFileChosen(const QUrl& location);
     void refreshSoundName();
     void showSoundProblem(const QString& problem);
@@ -68,6 +79,7 @@ private:
     Preferences& preferences_;
     UserDefaults userDefaults_;
     std::function<void()> playSound_;
+    QComboBox* alertStyleBox_;
     QPushButton* colorButton_;
     QSlider* transparencySlider_;
     QCheckBox* playSoundCheckBox_;

@@ -30,6 +30,8 @@ public:
     virtual void setWindowFrame(const QRect& frame) = 0;
     /// A line above the tabs that says why the window is shown; empty for none.
     virtual void setNotice(const QString& notice) = 0;
+    /// Selects the tab at `index`, as the user would.
+    virtual void selectTab(int index) = 0;
     /// Tells the delegate first, then shows the window, floating, with its top
     /// edge at the top of the main screen, centred horizontally.
     virtual void showWindow() = 0;

@@ -42,6 +42,8 @@ void PreferencesWindowController::setWindowFrame(const QRect& frame) {
 
 void PreferencesWindowController::setNotice(const QString& notice) { window_->setNotice(notice); }
 
+void PreferencesWindowController::selectTab(int index) { window_->selectTab(index); }
+
 void PreferencesWindowController::showWindow() {
     if (const auto delegate = delegate_.lock()) delegate->preferencesWindowControllerWillShowWindow(*this);
     if (!window_->isVisible()) {

@@ -40,6 +40,7 @@ public:
     QRect windowFrame() const override;
     void setWindowFrame(const QRect& frame) override;
     void setNotice(const QString& notice) override;
+    void selectTab(int index) override;
     /// Tells the delegate, shows the window on the opening screen (its selected
     /// tab appears and sizes it), then puts its top edge at the top of that
     /// screen, centred horizontally. An open window is only brought to the

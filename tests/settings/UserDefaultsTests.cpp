@@ -1,5 +1,6 @@
 #include "support/SettingsTestSupport.hpp"
 
+#include "settings/AlertStyle.hpp"
 #include "settings/Base64.hpp"
 #include "settings/BoundedJson.hpp"
 #include "settings/UserDefaults.hpp"
@@ -133,6 +134,49 @@ TEST_F(UserDefaultsTest, NumbersReadBackBesideOtherEntriesAndOnlyFiniteNumbersRe
     }
     writeFile(file, R"({"k": 7})");
     EXPECT_EQ(defaults.number("k"), 7.0) << "an integer is a number";
+}
+
+TEST_F(UserDefaultsTest, TextIsAJsonStringBesideTheBytesAndNothingElseReadsAsText) {
+    EXPECT_FALSE(defaults.string("style")) << "no file yet";
+    defaults.setData("bookmark", bytesOf("kept"));
+    for (const auto* text : {"edgeGlow", "", "\u00e9t\u00e9 \"quoted\""}) {
+        defaults.setString("style", text);
+        EXPECT_EQ(defaults.string("style"), text);
+    }
+    EXPECT_EQ(defaults.data("bookmark"), bytesOf("kept"));
+    EXPECT_FALSE(defaults.string("bookmark")) << "bytes are not text";
+    EXPECT_EQ(nlohmann::json::parse(readFile(file))["style"], "\u00e9t\u00e9 \"quoted\"");
+
+    for (const auto* stored : {R"({"k": 5})", R"({"k": null})", R"({"k": ["a"]})", R"({"k": "a")"}) {
+        SCOPED_TRACE(stored);
+        writeFile(file, stored);
+        EXPECT_FALSE(defaults.string("k"));
+    }
+}
+
+TEST_F(UserDefaultsTest, TheAlertStyleIsStoredByNameAndAnythingElseMeansCoveringTheScreen) {
+    EXPECT_EQ(storedAlertStyle(defaults), AlertStyle::coverScreen) << "nothing stored";
+    for (const AlertStyle style : kAlertStyles) {
+        storeAlertStyle(defaults, style);
+        EXPECT_EQ(storedAlertStyle(defaults), style);
+    }
+    EXPECT_EQ(defaults.string(kAlertStyleKey), "soundOnly");
+
+    const std::vector<std::pair<std::string, AlertStyle>> stored{
+        {R"({"alertStyle": "edgeGlow"})", AlertStyle::edgeGlow},
+        {R"({"alertStyle": "desktopNotification"})", AlertStyle::desktopNotification},
+        {R"({"alertStyle": "EdgeGlow"})", AlertStyle::coverScreen},
+        {R"({"alertStyle": "blur"})", AlertStyle::coverScreen},
+        {R"({"alertStyle": ""})", AlertStyle::coverScreen},
+        {R"({"alertStyle": 1})", AlertStyle::coverScreen},
+        {R"({"alertStyle": {"base64": "ZWRnZUdsb3c="}})", AlertStyle::coverScreen},
+        {R"({"alertStyle": "edgeGlow")", AlertStyle::coverScreen},
+    };
+    for (const auto& [text, style] : stored) {
+        SCOPED_TRACE(text);
+        writeFile(file, text);
+        EXPECT_EQ(storedAlertStyle(defaults), style);
+    }
 }
 
 TEST_F(UserDefaultsTest, WritingOverADamagedFileStartsAfresh) {

@@ -105,6 +105,38 @@ TEST_F(MonitorLayoutTest, AMonitorAddedWhileShownIsCoveredAndOneRemovedLosesItsW
     EXPECT_TRUE(waitForPixel({5, 1020}, [](const QColor& pixel) { return pixel == kBelow; }));
 }
 
+TEST_F(MonitorLayoutTest, TheEdgeGlowRimsEachMonitorAndLeavesTheRestOfItUntouched) {
+    CompositingManager compositor;
+    ASSERT_TRUE(compositor.start());
+    ScreenOverlays overlays(*blending);
+    overlays.setColor({1, 0, 0, 1});
+    overlays.setTransparency(0);
+    overlays.setShape(CoverShape::edgeGlow);
+    overlays.show();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        ASSERT_NE(overlays.windowOn(screen), nullptr) << screen->name().toStdString();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(overlays.windowOn(screen)));
+    }
+
+    const auto glows = [](const QColor& pixel) { return pixel != kBelow && isBlendOf(pixel, kOverlay, kBelow); };
+    const auto untouched = [](const QColor& pixel) { return pixel == kBelow; };
+    const int beyond = kEdgeGlowWidth + 2;
+    const struct {
+        QPoint point;
+        bool glowing;
+    } cases[] = {
+        {{0, 384}, true},          {{1023, 384}, true},  {{512, 0}, true},   {{512, 767}, true},   // Side's edges
+        {{1024, 512}, true},       {{2303, 512}, true},  {{1664, 0}, true},  {{1664, 1023}, true}, // Main's edges
+        {{512, 384}, false},       {{beyond, 384}, false}, {{1023 - beyond, 384}, false},          // inside Side
+        {{1664, 512}, false},      {{1024 + beyond, 512}, false}, {{1664, 1023 - beyond}, false},  // inside Main
+        {{5, 1000}, false},                                                                        // no monitor
+    };
+    for (const auto& [point, glowing] : cases) {
+        EXPECT_TRUE(glowing ? waitForPixel(point, glows) : waitForPixel(point, untouched))
+            << point.x() << "," << point.y() << " shows " << describe(screenPixel(point));
+    }
+}
+
 /// A tab of a fixed size.
 class PlainTab final : public PreferencesViewController {
 public:

@@ -116,5 +116,48 @@ TEST(OverlayWindowTest, WithoutBlendingOnlyABandAlongTheEdgesIsShownAndFollowsTh
     EXPECT_TRUE(window.mask().isEmpty()) << "a compositing manager came: the whole window again";
 }
 
+TEST(OverlayWindowTest, TheGlowFadesFromTheEdgesAndLeavesTheMiddleOutOfTheWindow) {
+    QScreen& screen = *QGuiApplication::primaryScreen();
+    SwitchedWindowBlending blending;
+    OverlayWindow window;
+    window.setColor({0, 0, 1, 1});
+    window.setTransparency(0);
+    window.setShape(CoverShape::edgeGlow);
+    window.showCovering(screen, blending);
+    window.setGeometry(0, 0, 1440, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.mask().boundingRect() == window.rect(); }));
+    EXPECT_EQ(window.geometry(), QRect(0, 0, 1440, 900)) << "the whole screen's size";
+
+    const QRegion band = window.mask();
+    const int inner = kEdgeGlowWidth;
+    for (const QPoint inside : {QPoint(0, 0), QPoint(1439, 899), QPoint(inner - 1, 450), QPoint(720, 900 - inner)}) {
+        EXPECT_TRUE(band.contains(inside)) << inside.x() << "," << inside.y();
+    }
+    for (const QPoint outside : {QPoint(inner, inner), QPoint(720, 450), QPoint(1439 - inner, 899 - inner)}) {
+        EXPECT_FALSE(band.contains(outside)) << "not part of the window: " << outside.x() << "," << outside.y();
+    }
+
+    // Strongest at each edge, fading inwards, nothing at the band's inner side.
+    const struct {
+        QPoint point;
+        double strength;
+    } pixels[] = {{{720, 0}, 1}, {{0, 450}, 1}, {{1439, 450}, 1}, {{720, 899}, 1}, {{720, inner / 2}, 0.25},
+                  {{inner / 2, 450}, 0.25}, {{720, inner}, 0}, {{720, 450}, 0}};
+    for (const auto& [point, strength] : pixels) {
+        const QColor pixel = paintedPixel(window, point);
+        EXPECT_NEAR(pixel.alpha(), 178 * strength, 12) << point.x() << "," << point.y();
+        if (pixel.alpha() > 0) {
+            EXPECT_EQ(pixel.rgb(), QColor(0, 0, 255).rgb()) << point.x() << "," << point.y();
+        }
+    }
+
+    window.setBlended(false);
+    EXPECT_EQ(paintedPixel(window, {720, 0}), QColor(0, 0, 255)) << "no compositor: the narrow band at full strength";
+    EXPECT_FALSE(window.mask().contains(QPoint(OverlayWindow::kEdgeWidth, 450)));
+    window.setShape(CoverShape::whole);
+    window.setBlended(true);
+    EXPECT_TRUE(window.mask().isEmpty()) << "covering the screen again";
+}
+
 }  // namespace
 }  // namespace spinewise::testing

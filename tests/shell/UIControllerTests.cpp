@@ -5,6 +5,8 @@
 #include "support/ShellTestSupport.hpp"
 
 #include "support/EngineTestSupport.hpp"
+#include "support/FakeNotificationService.hpp"
+#include "support/PrivateBus.hpp"
 
 #include "monitoring/TimedPause.hpp"
 #include "settings/Presets.hpp"
@@ -14,7 +16,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -36,7 +40,10 @@ const StatusImage kStandbyImage = statusImage(Activity::standingBy);
 /// clock starts at kStart, 06:13:20 UTC.
 class UIControllerTest : public MonitorControllerTest {
 protected:
-    ~UIControllerTest() override { ui.reset(); }
+    ~UIControllerTest() override {
+        ui.reset();
+        notificationService.reset();
+    }
 
     void makeUI() {
         ui = std::make_unique<UIController>(UIControllerEnvironment{
@@ -65,8 +72,32 @@ protected:
             .resources = resources,
             .mainQueue = main,
             .timeZone = QTimeZone::utc(),
+            .alertStyle = [this] { return alertStyle; },
+            .notificationBus = notificationBus(),
         });
         main.runPending();  // the camera's start
+    }
+
+    /// A connection to the private bus, once the test has made one, or a connection to no bus.
+    QDBusConnection notificationBus() {
+        return bus ? bus->connect() : QDBusConnection(QStringLiteral("no bus"));
+    }
+
+    /// Shows the slumped face, frame by frame, until the poor posture is confirmed and the alert raised.
+    void slumpUntilAlerted() {
+        for (int frame = 0; frame < 40 && !ui->alert().shownStyle(); ++frame) showFace(kSlumpedFace);
+        ASSERT_TRUE(ui->alert().shownStyle()) << "no alert after 40 frames of a slumped face";
+    }
+    /// Whether the sound was loaded and played once, then only stopped (each lowering stops it).
+    bool playedOnceThenStopped() const {
+        const auto& events = *sounds.events;
+        return events.size() >= 3 && events[0] == loadBasso() && events[1] == playBasso() &&
+               std::all_of(events.begin() + 2, events.end(), [this](const auto& event) { return event == stopBasso(); });
+    }
+    /// Shows the upright face, frame by frame, until the alert is lowered.
+    void sitUpUntilWithdrawn() {
+        for (int frame = 0; frame < 40 && ui->alert().shownStyle(); ++frame) showFace(kUprightFace);
+        ASSERT_FALSE(ui->alert().shownStyle()) << "the alert stayed after 40 frames of an upright face";
     }
 
     /// The image the tray entry shows now.
@@ -106,6 +137,10 @@ protected:
     StatusImages images{resources};
     /// None: the overlay is the window.
     std::function<std::unique_ptr<ScreenCover>()> makeScreenCover;
+    AlertStyle alertStyle = AlertStyle::coverScreen;
+    /// The bus of the notification style's tests, where they make one.
+    std::unique_ptr<PrivateBus> bus;
+    std::unique_ptr<FakeNotificationService> notificationService;
     std::unique_ptr<UIController> ui;
 };
 
@@ -114,10 +149,10 @@ class RecordingCover final : public ScreenCover {
 public:
     RecordingCover(std::shared_ptr<std::vector<std::string>> events, std::shared_ptr<bool> available)
         : events_(std::move(events)), available_(std::move(available)) {}
-    void show(const Color& color, double alpha) override {
+    void show(const Color& color, double alpha, CoverShape shape) override {
         const auto level = [](double value) { return std::to_string(std::lround(value * 255)); };
         events_->push_back("show " + level(color.red) + "," + level(color.green) + "," + level(color.blue) + " " +
-                           level(alpha));
+                           level(alpha) + (shape == CoverShape::edgeGlow ? " glow" : ""));
         shown_ = true;
     }
     void hide() override {
@@ -342,6 +377,130 @@ TEST_F(UIControllerTest, AHostMenuThatNeverClosesHoldsTheOverlayBackForAMinuteAt
     EXPECT_FALSE(ui->alert().overlays().isVisible());
     main.advance(1);
     EXPECT_TRUE(ui->alert().overlays().isVisible());
+
+/// Whether the alert style shows the overlay windows, and in which shape.
+struct VisibleStyleCase {
+    AlertStyle style;
+    bool overlay;
+    CoverShape shape;
+    friend void PrintTo(const VisibleStyleCase& styleCase, std::ostream* out) {
+        *out << alertStyleName(styleCase.style);
+    }
+};
+
+class UIControllerVisibleStyleTest : public UIControllerTest, public ::testing::WithParamInterface<VisibleStyleCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Styles, UIControllerVisibleStyleTest,
+                         ::testing::Values(VisibleStyleCase{AlertStyle::coverScreen, true, CoverShape::whole},
+                                           VisibleStyleCase{AlertStyle::edgeGlow, true, CoverShape::edgeGlow},
+                                           VisibleStyleCase{AlertStyle::soundOnly, false, CoverShape::whole}),
+                         [](const auto& styleCase) { return std::string(alertStyleName(styleCase.param.style)); });
+
+TEST_P(UIControllerVisibleStyleTest, ASlumpRaisesTheAlertInTheStyleChosenThenAndSittingUpLowersIt) {
+    const auto& [style, overlay, shape] = GetParam();
+    alertStyle = style;
+    makeUI();
+    slumpUntilAlerted();
+    alertStyle = AlertStyle::desktopNotification;  // a later choice is for the next alert
+    EXPECT_EQ(ui->alert().shownStyle(), style);
+    const auto& overlays = ui->alert().overlays();
+    EXPECT_EQ(overlays.isVisible(), overlay);
+    for (const QScreen* covered : QGuiApplication::screens()) {
+        const OverlayWindow* window = overlays.windowOn(covered);
+        if (!overlay) {
+            EXPECT_EQ(window, nullptr) << "nothing to see";
+            continue;
+        }
+        ASSERT_NE(window, nullptr) << "every screen";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->geometry(), covered->geometry());
+        EXPECT_EQ(window->shape(), shape);
+    }
+    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso())) << "the sound goes with every style";
+
+    for (int frame = 0; frame < 5; ++frame) showFace(kSlumpedFace);
+    EXPECT_EQ(sounds.events->size(), 2U) << "no second sound while the posture stays poor";
+
+    sitUpUntilWithdrawn();
+    EXPECT_FALSE(overlays.isVisible());
+    for (const OverlayWindow* window : overlays.windows()) EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(playedOnceThenStopped()) << ::testing::PrintToString(*sounds.events);
+}
+
+TEST_F(UIControllerTest, TheGlowIsDrawnByTheDisplayServersCoverWhereThereIsOne) {
+    auto events = std::make_shared<std::vector<std::string>>();
+    makeScreenCover = [=] { return std::make_unique<RecordingCover>(events, std::make_shared<bool>(true)); };
+    preferences.setNotificationColor({0, 0, 1, 1});
+    preferences.setNotificationTransparency(0.5);
+    alertStyle = AlertStyle::edgeGlow;
+    makeUI();
+    controller->setDelayedPosture(Posture{.state = State::poor});
+    preferences.setNotificationTransparency(1);
+    controller->setDelayedPosture(Posture{.state = State::correct});
+    alertStyle = AlertStyle::coverScreen;
+    controller->setDelayedPosture(Posture{.state = State::poor});
+    EXPECT_THAT(*events, ElementsAre("show 0,0,255 128 glow", "show 0,0,255 77 glow", "hide", "show 0,0,255 77"));
+    EXPECT_FALSE(ui->alert().overlays().isVisible());
+}
+
+TEST_F(UIControllerTest, TheDesktopNotificationIsReplacedWhileThePostureStaysPoorAndClosedWhenItIsCorrect) {
+    bus = std::make_unique<PrivateBus>();
+    notificationService = std::make_unique<FakeNotificationService>(bus->connect());
+    alertStyle = AlertStyle::desktopNotification;
+    makeUI();
+    slumpUntilAlerted();
+    ASSERT_TRUE(notificationService->waitForNotifications(1));
+    const auto first = notificationService->notifications[0];
+    EXPECT_EQ(first.summary, PostureAlert::kNotificationSummary);
+    EXPECT_EQ(first.actions, (QStringList{"recalibrate", "Recalibrate"}));
+    EXPECT_FALSE(ui->alert().overlays().isVisible()) << "no overlay";
+    EXPECT_THAT(*sounds.events, ElementsAre(loadBasso(), playBasso()));
+
+    // The posture confirmed poor again, as the monitor does on each check.
+    ui->monitorControllerDidChangeDelayedPosture(*controller, Posture{.state = State::poor});
+    ASSERT_TRUE(notificationService->waitForNotifications(2));
+    EXPECT_EQ(notificationService->notifications[1].replacesId, first.id) << "replaced, not stacked";
+    EXPECT_EQ(sounds.events->size(), 2U);
+
+    sitUpUntilWithdrawn();
+    ASSERT_TRUE(notificationService->waitForClosed(1));
+    EXPECT_THAT(notificationService->closed, ElementsAre(first.id));
+    EXPECT_TRUE(playedOnceThenStopped()) << ::testing::PrintToString(*sounds.events);
+}
+
+TEST_F(UIControllerTest, RecalibrateOnTheNotificationOpensTheCalibrationTab) {
+    bus = std::make_unique<PrivateBus>();
+    notificationService = std::make_unique<FakeNotificationService>(bus->connect());
+    alertStyle = AlertStyle::desktopNotification;
+    makeUI();
+    controller->setDelayedPosture(Posture{.state = State::poor});
+    ASSERT_TRUE(notificationService->waitForNotifications(1));
+
+    notificationService->invokeAction(notificationService->notifications[0].id, "recalibrate");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preferencesWindow->showCount == 1; }));
+    EXPECT_EQ(preferencesWindow->selectedTab, 0) << "the calibration tab";
+    EXPECT_FALSE(controller->isRunning()) << "the window pauses monitoring";
+    EXPECT_TRUE(notificationService->waitForClosed(1)) << "and lowers the alert";
+}
+
+TEST_F(UIControllerTest, WithoutANotificationServiceTheOverlayCoversTheScreenInstead) {
+    bus = std::make_unique<PrivateBus>();
+    alertStyle = AlertStyle::desktopNotification;
+    makeUI();
+    controller->setDelayedPosture(Posture{.state = State::poor});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->alert().overlays().isVisible(); }));
+    for (const QScreen* covered : QGuiApplication::screens()) {
+        const OverlayWindow* window = ui->alert().overlays().windowOn(covered);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->shape(), CoverShape::whole);
+    }
+    EXPECT_EQ(transcript.linesWith("No desktop notification service answers").size(), 1U);
+
+    controller->setDelayedPosture(Posture{.state = State::correct});
+    EXPECT_FALSE(ui->alert().overlays().isVisible());
+    controller->setDelayedPosture(Posture{.state = State::poor});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->alert().overlays().isVisible(); }));
+    EXPECT_EQ(transcript.linesWith("No desktop notification service answers").size(), 1U) << "logged once";
 }
 
 TEST_F(UIControllerTest, TheAlertIsSilentWhenAudioNotificationIsOff) {

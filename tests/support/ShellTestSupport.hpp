@@ -84,6 +84,7 @@ public:
     QRect windowFrame() const override { return frame; }
     void setWindowFrame(const QRect& newFrame) override { frame = newFrame; }
     void setNotice(const QString& text) override { notice = text; }
+    void selectTab(int index) override { selectedTab = index; }
     void showWindow() override {
         ++showCount;
         if (const auto delegate = delegate_.lock()) delegate->preferencesWindowControllerWillShowWindow(*this);
@@ -98,6 +99,7 @@ public:
     bool visible = false;
     QRect frame{10, 20, 700, 480};
     QString notice;
+    int selectedTab = -1;
     int showCount = 0;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -72,6 +73,37 @@ TEST_F(NotificationsViewControllerTest, ControlsWriteTheSettings) {
 
     EXPECT_DOUBLE_EQ(preferences.notificationTransparency(), 0.8);
     EXPECT_FALSE(preferences.playNotificationSound());
+}
+
+TEST_F(NotificationsViewControllerTest, TheAlertStyleIsChosenFromFourKeptInTheUserDefaultsAndLeavesTheSoundAlone) {
+    auto& box = control<QComboBox>("alertStyleBox");
+    QStringList titles;
+    for (int index = 0; index < box.count(); ++index) titles << box.itemText(index);
+    EXPECT_EQ(titles, (QStringList{"Cover the screen", "Glow at the screen edges", "Desktop notification",
+                                   "Sound only"}));
+    EXPECT_EQ(box.currentIndex(), 0) << "covering the screen, when nothing is stored";
+
+    const struct {
+        int index;
+        AlertStyle style;
+        bool overlaySettings;
+    } choices[] = {{1, AlertStyle::edgeGlow, true},
+                   {2, AlertStyle::desktopNotification, false},
+                   {3, AlertStyle::soundOnly, false},
+                   {0, AlertStyle::coverScreen, true}};
+    for (const auto& [index, style, overlaySettings] : choices) {
+        box.setCurrentIndex(index);
+        EXPECT_EQ(storedAlertStyle(settings.userDefaults), style) << index;
+        EXPECT_EQ(control<QPushButton>("colorButton").isEnabled(), overlaySettings) << index;
+        EXPECT_EQ(control<QSlider>("transparencySlider").isEnabled(), overlaySettings) << index;
+        EXPECT_TRUE(control<QCheckBox>("playSoundCheckBox").isEnabled()) << "the sound is its own switch";
+    }
+    EXPECT_TRUE(preferences.playNotificationSound());
+
+    storeAlertStyle(settings.userDefaults, AlertStyle::desktopNotification);
+    NotificationsViewController reopened{preferences, settings.userDefaults, [] {}};
+    EXPECT_EQ(testing::findControl<QComboBox>(reopened, "alertStyleBox").currentIndex(), 2) << "the stored style";
+    EXPECT_FALSE(testing::findControl<QPushButton>(reopened, "colorButton").isEnabled());
 }
 
 TEST_F(NotificationsViewControllerTest, TheColourDialogSetsTheColourAndKeepsItsAlpha) {

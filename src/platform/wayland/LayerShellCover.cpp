@@ -25,25 +25,25 @@ LayerShellCover::~LayerShellCover() {
     connection_->setOutputListeners({}, {});
 }
 
-void LayerShellCover::show(const Color& color, double alpha) {
-    pixel_ = ShmBuffer::pixel(color, alpha);
+void LayerShellCover::show(const Color& color, double alpha, CoverShape shape) {
+    look_ = CoverLook{color, alpha, shape};
     for (const auto& [name, output] : connection_->outputs()) cover(output);
     connection_->flush();
 }
 
 void LayerShellCover::hide() {
-    pixel_.reset();
+    look_.reset();
     surfaces_.clear();
     connection_->flush();
 }
 
 void LayerShellCover::cover(wl_output* output) {
-    if (!pixel_) return;
+    if (!look_) return;
     auto& surface = surfaces_[output];
     if (surface) {
-        surface->repaint(*pixel_);
+        surface->repaint(*look_);
     } else {
-        surface = std::make_unique<LayerSurface>(*connection_, output, *pixel_);
+        surface = std::make_unique<LayerSurface>(*connection_, output, *look_);
     }
 }
 

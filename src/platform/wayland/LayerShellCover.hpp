@@ -4,7 +4,6 @@
 #include "platform/wayland/LayerSurface.hpp"
 #include "platform/wayland/WaylandConnection.hpp"
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,9 +21,9 @@ public:
     static std::unique_ptr<LayerShellCover> make();
     ~LayerShellCover() override;
 
-    void show(const Color& color, double alpha) override;
+    void show(const Color& color, double alpha, CoverShape shape) override;
     void hide() override;
-    bool isShown() const override { return pixel_.has_value(); }
+    bool isShown() const override { return look_.has_value(); }
     bool isAvailable() const override { return connection_->isAlive(); }
 
 private:
@@ -32,8 +31,8 @@ private:
     void cover(wl_output* output);
 
     std::unique_ptr<WaylandConnection> connection_;
-    /// The colour shown, none while hidden.
-    std::optional<std::uint32_t> pixel_;
+    /// What is shown, none while hidden.
+    std::optional<CoverLook> look_;
     std::map<wl_output*, std::unique_ptr<LayerSurface>> surfaces_;
 };
 

@@ -8,8 +8,8 @@
 
 namespace spinewise {
 
-LayerSurface::LayerSurface(WaylandConnection& connection, wl_output* output, std::uint32_t pixel)
-    : connection_(connection), surface_(wl_compositor_create_surface(connection.compositor())), pixel_(pixel) {
+LayerSurface::LayerSurface(WaylandConnection& connection, wl_output* output, const CoverLook& look)
+    : connection_(connection), surface_(wl_compositor_create_surface(connection.compositor())), look_(look) {
     // An empty input region: clicks reach whatever lies below.
     wl_region* nowhere = wl_compositor_create_region(connection.compositor());
     wl_surface_set_input_region(surface_, nowhere);
@@ -34,8 +34,8 @@ LayerSurface::~LayerSurface() {
     wl_surface_destroy(surface_);
 }
 
-void LayerSurface::repaint(std::uint32_t pixel) {
-    pixel_ = pixel;
+void LayerSurface::repaint(const CoverLook& look) {
+    look_ = look;
     if (width_ > 0 && height_ > 0) paint();
 }
 
@@ -61,7 +61,7 @@ void LayerSurface::closed(void* data, zwlr_layer_surface_v1* /*layer*/) {
 }
 
 void LayerSurface::paint() {
-    auto next = ShmBuffer::make(connection_.shm(), width_, height_, pixel_);
+    auto next = ShmBuffer::make(connection_.shm(), width_, height_, look_);
     if (!next) return;
     wl_surface_attach(surface_, next->buffer(), 0, 0);
     wl_surface_damage(surface_, 0, 0, std::numeric_limits<std::int32_t>::max(),

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <endian.h>
 #include <sys/mman.h>
@@ -44,7 +45,27 @@ std::uint32_t ShmBuffer::pixel(const Color& color, double alpha) {
            eightBits(color.blue * opacity);
 }
 
-std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height, std::uint32_t pixel) {
+void ShmBuffer::paint(std::uint32_t* pixels, int width, int height, const CoverLook& look) {
+    const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Wayland's pixel formats are little-endian words.
+    if (look.shape == CoverShape::whole) {
+        std::fill_n(pixels, count, htole32(pixel(look.color, look.alpha)));
+        return;
+    }
+    std::vector<std::uint32_t> glow(kEdgeGlowWidth + 1);
+    for (int distance = 0; distance <= kEdgeGlowWidth; ++distance) {
+        glow[static_cast<std::size_t>(distance)] =
+            htole32(pixel(look.color, look.alpha * edgeGlowStrength(distance)));
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            row[x] = glow[static_cast<std::size_t>(std::min(edgeDistance(x, y, width, height), kEdgeGlowWidth))];
+        }
+    }
+}
+
+std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height, const CoverLook& look) {
     const int stride = width * 4;
     const auto size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
     const FileDescriptor memory(memfd_create("spinewise-overlay", MFD_CLOEXEC));
@@ -57,8 +78,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height, s
                 " buffer: " + std::strerror(errno));
         return nullptr;
     }
-    // Wayland's pixel formats are little-endian words.
-    std::fill_n(static_cast<std::uint32_t*>(pixels), size / 4, htole32(pixel));
+    paint(static_cast<std::uint32_t*>(pixels), width, height, look);
     munmap(pixels, size);
 
     wl_shm_pool* pool = wl_shm_create_pool(shm, memory.get(), static_cast<std::int32_t>(size));

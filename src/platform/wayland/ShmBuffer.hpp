@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Color.hpp"
+#include "foundation/EdgeGlow.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,17 @@ struct wl_shm;
 
 namespace spinewise {
 
+/// What an overlay buffer shows: the red, green and blue of `color` (its own
+/// alpha is not used) at `alpha`, over the whole buffer or as a glow along its edges.
+struct CoverLook {
+    Color color;
+    double alpha = 0;
+    CoverShape shape = CoverShape::whole;
+    friend bool operator==(const CoverLook&, const CoverLook&) = default;
+};
+
 /// A Wayland buffer in shared memory, ARGB8888 with premultiplied alpha,
-/// every pixel the same. The compositor keeps the memory for as long as it
+/// painted with a CoverLook. The compositor keeps the memory for as long as it
 /// needs it; this object owns only the buffer.
 class ShmBuffer {
 public:
@@ -20,9 +30,12 @@ public:
     /// clamped to 0..1 and rounded to 8 bits.
     static std::uint32_t pixel(const Color& color, double alpha);
 
-    /// A width x height buffer filled with `pixel`; nullptr, after a
+    /// The rows of a width x height buffer painted with `look`, top to bottom, each pixel as pixel() gives it.
+    static void paint(std::uint32_t* pixels, int width, int height, const CoverLook& look);
+
+    /// A width x height buffer painted with `look`; nullptr, after a
     /// diagnostic line, when the memory cannot be had.
-    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height, std::uint32_t pixel);
+    static std::unique_ptr<ShmBuffer> make(wl_shm* shm, int width, int height, const CoverLook& look);
     ~ShmBuffer();
     ShmBuffer(const ShmBuffer&) = delete;
     ShmBuffer& operator=(const ShmBuffer&) = delete;

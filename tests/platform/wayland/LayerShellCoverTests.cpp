@@ -9,9 +9,12 @@
 
 #include <wayland-server.h>
 
+#include <endian.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +43,35 @@ TEST(ShmBufferTest, ThePixelIsPremultipliedArgbOfTheColourAtTheAlpha) {
     for (const auto& [color, alpha, pixel] : cases) {
         EXPECT_EQ(ShmBuffer::pixel(color, alpha), pixel)
             << color.red << "," << color.green << "," << color.blue << " at " << alpha;
+    }
+}
+
+TEST(ShmBufferTest, TheWholeCoverIsOnePixelAndTheGlowFadesFromEveryEdgeToATransparentMiddle) {
+    constexpr int kWidth = 300;
+    constexpr int kHeight = 200;
+    const Color blue{0, 0, 1, 1};
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    const auto at = [&](int x, int y) { return le32toh(pixels[std::size_t(y) * kWidth + std::size_t(x)]); };
+
+    ShmBuffer::paint(pixels.data(), kWidth, kHeight, {blue, 0.5, CoverShape::whole});
+    EXPECT_EQ(std::ranges::count(pixels, htole32(0x80000080U)), kWidth * kHeight);
+
+    ShmBuffer::paint(pixels.data(), kWidth, kHeight, {blue, 0.5, CoverShape::edgeGlow});
+    const std::uint32_t edge = ShmBuffer::pixel(blue, 0.5);
+    for (const auto& [x, y] : {std::pair{0, 0}, {150, 0}, {0, 100}, {299, 100}, {150, 199}, {299, 199}}) {
+        EXPECT_EQ(at(x, y), edge) << x << "," << y;
+    }
+    const int half = kEdgeGlowWidth / 2;
+    for (const auto& [x, y] : {std::pair{150, half}, {half, 100}, {299 - half, 100}, {150, 199 - half}}) {
+        EXPECT_EQ(at(x, y), ShmBuffer::pixel(blue, 0.5 * 0.25)) << "a quarter half way in: " << x << "," << y;
+    }
+    for (int y = kEdgeGlowWidth; y < kHeight - kEdgeGlowWidth; ++y) {
+        for (int x = kEdgeGlowWidth; x < kWidth - kEdgeGlowWidth; ++x) {
+            ASSERT_EQ(at(x, y), 0U) << "the middle is transparent: " << x << "," << y;
+        }
+    }
+    for (int distance = 1; distance < kEdgeGlowWidth; ++distance) {
+        EXPECT_LE(at(150, distance) >> 24, at(150, distance - 1) >> 24) << "fades inwards at " << distance;
     }
 }
 
