@@ -377,6 +377,7 @@ TEST_F(UIControllerTest, AHostMenuThatNeverClosesHoldsTheOverlayBackForAMinuteAt
     EXPECT_FALSE(ui->alert().overlays().isVisible());
     main.advance(1);
     EXPECT_TRUE(ui->alert().overlays().isVisible());
+}
 
 /// Whether the alert style shows the overlay windows, and in which shape.
 struct VisibleStyleCase {
