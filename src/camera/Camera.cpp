@@ -140,6 +140,8 @@ std::optional<std::string> Camera::unavailability() const {
 }
 
 void Camera::reportUnusable(const std::string& description) {
+    // An alert waits for the user: the status icon and menu learn first.
+    noteAvailability();
     if (!unusableAlerts_.presentIfFirst(description)) logLine(description);
 }
 

@@ -226,14 +226,18 @@ TEST_F(CameraTest, ADeviceNotInUseUnpluggedOnlyLeavesTheList) {
     EXPECT_EQ(camera.videoInputDevice(), kBuiltIn);
 }
 
-TEST_F(CameraTest, TheLastDeviceGoneIsAnAlert) {
+TEST_F(CameraTest, TheLastDeviceGoneIsAnAlertAnnouncedToTheStatusFirst) {
+    // The alert waits for the user, so the status must not wait for the alert.
+    const auto token = rig.notifications.center.addObserver(
+        std::string(Camera::Notifications::availabilityDidChange),
+        [&] { rig.alerts->texts.push_back("status: " + camera.unavailability().value_or("usable")); });
     backend.unplug(kExternal.uniqueID);
     backend.unplug(kBuiltIn.uniqueID);
     rig.mainQueue.runPending();
 
     EXPECT_THAT(camera.videoDevices(), IsEmpty());
     EXPECT_EQ(camera.videoInputDevice(), std::nullopt);
-    EXPECT_THAT(rig.alerts->texts, ElementsAre("No video devices available"));
+    EXPECT_THAT(rig.alerts->texts, ElementsAre("status: No camera found", "No video devices available"));
 }
 
 TEST_F(CameraTest, ACameraPluggedInWhileThereIsNoInputIsListedButNotChosen) {
