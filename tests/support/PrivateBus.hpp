@@ -1,12 +1,22 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace spinewise {
 
@@ -15,16 +25,29 @@ namespace spinewise {
 class PrivateBus {
 public:
     PrivateBus() {
-        daemon_.start("dbus-daemon", {"--session", "--print-address", "--nofork"});
-        if (!daemon_.waitForStarted(kPatienceMs) || !daemon_.waitForReadyRead(kPatienceMs)) {
+        // posix_spawn, not QProcess: the thread sanitizer stops a test that
+        // forks (or vforks) beside running threads, and fixtures run some.
+        std::array<int, 2> out{};
+        if (pipe2(out.data(), O_CLOEXEC) != 0) throw std::runtime_error("no pipe for dbus-daemon");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::array<std::string, 4> args{"dbus-daemon", "--session", "--print-address", "--nofork"};
+        std::array<char*, 5> argv{args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+        const int spawned = posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        const std::string line = spawned == 0 ? readLine(out[0]) : std::string();
+        close(out[0]);
+        if (line.empty()) {
+            stop();
             throw std::runtime_error("dbus-daemon did not start");
         }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        address_ = QString::fromStdString(line);
     }
     ~PrivateBus() {
         for (const auto& name : names_) QDBusConnection::disconnectFromBus(name);
-        daemon_.kill();
-        daemon_.waitForFinished(kPatienceMs);
+        stop();
     }
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
@@ -47,7 +70,27 @@ public:
 private:
     static constexpr int kPatienceMs = 5000;
 
-    QProcess daemon_;
+    /// The first line written on `fd`, without its newline; empty when none
+    /// comes within the patience.
+    static std::string readLine(int fd) {
+        std::string line;
+        pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
+        char byte = 0;
+        while (poll(&ready, 1, kPatienceMs) == 1 && read(fd, &byte, 1) == 1) {
+            if (byte == '\n') return line;
+            line += byte;
+        }
+        return {};
+    }
+
+    void stop() {
+        if (daemon_ <= 0) return;
+        kill(daemon_, SIGKILL);
+        waitpid(daemon_, nullptr, 0);
+        daemon_ = 0;
+    }
+
+    pid_t daemon_ = 0;
     QString address_;
     std::vector<QString> names_;
 };
