@@ -20,6 +20,8 @@ public:
     explicit TrackingFaceDetector(std::unique_ptr<RegionFaceFinder> finder);
 
     std::vector<FaceFeature> features(const cv::Mat& bgrImage) override;
+    /// The next search begins around `face` instead of the largest face found last.
+    void follow(const Rect& face) override { lastFace_ = face; }
 
     /// The square searched around a face (image coordinates), in OpenCV coordinates.
     static cv::Rect2d searchSquareAround(const Rect& face, int imageHeight);

@@ -94,5 +94,23 @@ TEST_F(CameraReplayTest, AFailureOfTheDeviceIsAnAlertAndAnnouncedStop) {
     EXPECT_EQ(camera.lastStop(), std::nullopt);
 }
 
+TEST_F(CameraReplayTest, AReplayDeviceHeldByAnotherProgramIsInUseQuietlyUntilItIsReleased) {
+    driver->holdElsewhere(replayID(first), true);
+    EXPECT_EQ(driver->checkAvailable({replayID(first), "first"}),
+              CaptureError::make(CaptureErrorCode::deviceBusy, "The replay device \"first\" is in use by another program."));
+
+    camera.startCapture(receiver);
+    ASSERT_TRUE(serveMainQueueUntil([&] { return camera.isInUseElsewhere(); }));
+    EXPECT_EQ(camera.unavailability(), "Camera in use by another program");
+    EXPECT_FALSE(camera.isSessionRunning()) << "the session stopped by itself";
+    EXPECT_THAT(alerts->texts, IsEmpty());
+
+    driver->holdElsewhere(replayID(first), false);
+    camera.startCapture(receiver);
+    ASSERT_TRUE(eventually([&] { return receiver->frameCount() > 0; }));
+    ASSERT_TRUE(serveMainQueueUntil([&] { return !camera.unavailability(); }));
+    EXPECT_THAT(alerts->texts, IsEmpty());
+}
+
 }  // namespace
 }  // namespace spinewise::testing

@@ -29,14 +29,16 @@ constexpr TimeInterval kStart = 800'000'000;
 struct CameraRig {
     /// `script` sets up the back end before the camera is made.
     explicit CameraRig(std::vector<VideoDevice> devices, std::optional<std::string> storedDevice = std::nullopt,
-                       const std::function<void(ScriptedCaptureBackend&)>& script = {}) {
+                       const std::function<void(ScriptedCaptureBackend&)>& script = {},
+                       std::optional<TimeInterval> firstFrameTimeLimit = std::nullopt) {
         preferences.setSelectedVideoDeviceUID(std::move(storedDevice));
         auto scripted = std::make_unique<ScriptedCaptureBackend>(std::move(devices));
         backend = scripted.get();
         if (script) script(*backend);
         camera = std::make_unique<Camera>(
             std::move(scripted),
-            CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center});
+            CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center,
+                              firstFrameTimeLimit});
     }
 
     TemporaryDirectory home;
@@ -277,9 +279,9 @@ TEST(CameraSelection, ADeviceThatCannotBeAttachedIsAnAlertAndLeavesNoInput) {
         {"device error",
          [](ScriptedCaptureBackend& backend) {
              backend.attachErrors[kExternal.uniqueID] = CaptureError::make(
-                 CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+                 CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
          },
-         "The camera \"External Camera\" is in use by another program."},
+         "No permission to use the camera \"External Camera\"."},
         {"input refused", [](ScriptedCaptureBackend& backend) { backend.refuseInputs = true; },
          "Cannot add input to AVCaptureSession"},
     };
@@ -297,6 +299,8 @@ TEST(CameraSelection, ADeviceThatCannotBeAttachedIsAnAlertAndLeavesNoInput) {
 }
 
 TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
+    const CaptureError refused =
+        CaptureError::make(CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
     const CaptureError busy =
         CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
     struct Case {
@@ -315,11 +319,17 @@ TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
         {"none chosen", {kBuiltIn}, [](CameraRig& rig) { rig.camera->selectVideoDevice(std::nullopt); },
          "No camera chosen"},
         {"the chosen camera cannot be opened", {kBuiltIn, kExternal},
+         [&refused](CameraRig& rig) {
+             rig.backend->attachErrors[kExternal.uniqueID] = refused;
+             rig.camera->selectVideoDevice(kExternal);
+         },
+         refused.description},
+        {"the chosen camera held by another program", {kBuiltIn, kExternal},
          [&busy](CameraRig& rig) {
              rig.backend->attachErrors[kExternal.uniqueID] = busy;
              rig.camera->selectVideoDevice(kExternal);
          },
-         busy.description},
+         "Camera in use by another program"},
         {"another camera chosen after one that could not be opened", {kBuiltIn, kExternal},
          [&busy](CameraRig& rig) {
              rig.backend->attachErrors[kExternal.uniqueID] = busy;
@@ -373,13 +383,75 @@ TEST_F(CameraTest, OnlyTheFirstCameraFaultOfARunIsAnAlertTheLaterOnesAreLogged) 
     camera.startCapture(monitor);
     backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
     backend.attachErrors[kExternal.uniqueID] =
-        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+        CaptureError::make(CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
     camera.selectVideoDevice(kExternal);
     rig.mainQueue.runPending();
 
     EXPECT_THAT(rig.alerts->texts, ElementsAre("The camera stopped delivering pictures."));
     EXPECT_THAT(log.lines(), ::testing::Contains("The camera stopped delivering pictures."));
-    EXPECT_THAT(log.lines(), ::testing::Contains("The camera \"External Camera\" is in use by another program."));
+    EXPECT_THAT(log.lines(), ::testing::Contains("No permission to use the camera \"External Camera\"."));
+}
+
+TEST(CameraInUse, AnotherProgramHoldingTheCameraIsNoAlertAndEveryStartTriesAgainUntilAFrameComes) {
+    const CaptureError busy =
+        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"Built-in Camera\" is in use by another program.");
+    constexpr TimeInterval kLimit = 4;
+    const struct {
+        const char* name;
+        /// Takes the camera away from the program, which then starts capture.
+        std::function<void(CameraRig&)> holdAndStart;
+        /// Gives it back.
+        std::function<void(CameraRig&)> release;
+        const char* logged;
+    } cases[] = {
+        {"busy when attached",
+         [&](CameraRig& rig) {
+             rig.backend->attachErrors[kBuiltIn.uniqueID] = busy;
+             rig.camera->selectVideoDevice(kBuiltIn);
+             rig.camera->startCapture({});
+         },
+         [](CameraRig& rig) { rig.backend->attachErrors.clear(); }, "is in use by another program."},
+        {"busy when the session starts",
+         [&](CameraRig& rig) {
+             rig.camera->startCapture({});
+             rig.backend->fail(busy);
+         },
+         [](CameraRig&) {}, "is in use by another program."},
+        {"no frame within the time limit",
+         [&](CameraRig& rig) {
+             rig.camera->startCapture({});
+             rig.mainQueue.advance(kLimit - 0.1);
+             EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "not before the limit";
+             rig.mainQueue.advance(0.1);
+         },
+         [](CameraRig&) {}, "No picture from the camera 4.0 s after the start: another program holds it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogRecorder log;
+        CameraRig rig({kBuiltIn}, std::nullopt, {}, kLimit);
+        c.holdAndStart(rig);
+        rig.mainQueue.runPending();
+
+        EXPECT_EQ(rig.camera->unavailability(), "Camera in use by another program");
+        EXPECT_TRUE(rig.camera->isInUseElsewhere());
+        EXPECT_THAT(rig.alerts->texts, IsEmpty());
+        EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr(c.logged)));
+
+        rig.camera->stopCapture();
+        c.release(rig);
+        rig.camera->startCapture({});
+        rig.mainQueue.runPending();
+        EXPECT_EQ(rig.camera->videoInputDevice(), kBuiltIn) << "the start took the device again";
+        rig.backend->capture(numberedFrame(1));
+        ASSERT_TRUE(eventually([&] {
+            rig.mainQueue.runPending();
+            return !rig.camera->unavailability();
+        }));
+        rig.mainQueue.advance(kLimit);
+        EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "a frame came in time";
+        EXPECT_THAT(rig.alerts->texts, IsEmpty());
+    }
 }
 
 TEST_F(CameraTest, StartAndStopOffTheMainThreadStopTheProgram) {
