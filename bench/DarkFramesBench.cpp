@@ -45,8 +45,9 @@ cv::Mat darkened(const cv::Mat& frame, double scale, cv::RNG& random) {
     frame.convertTo(scaled, CV_32FC3, scale);
     cv::Mat noise(frame.size(), CV_32FC3);
     random.fill(noise, cv::RNG::NORMAL, 0, kNoiseSigma);
+    const cv::Mat noisy = scaled + noise;
     cv::Mat result;
-    (scaled + noise).convertTo(result, CV_8UC3);
+    noisy.convertTo(result, CV_8UC3);
     return result;
 }
 

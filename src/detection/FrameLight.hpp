@@ -14,9 +14,10 @@ struct FrameLight {
 /// Measured on a reduced copy of a BGR frame (8 bits a channel).
 FrameLight measureLight(const cv::Mat& bgrFrame);
 
-/// Below this mean the face detector no longer finds faces it finds in the
-/// same scene lit normally (figures in the README).
-inline constexpr double kDarkMeanLuminance = 20;
+/// Below this mean the face detector no longer finds reliably the faces it
+/// finds in the same scene lit normally; from it up it finds all of them
+/// (spinewise-dark-bench; figures in the README).
+inline constexpr double kDarkMeanLuminance = 10;
 /// A frame this even (a lens cap, a hand, a sticker) shows nothing to judge.
 inline constexpr double kUniformSpread = 4;
 

@@ -43,10 +43,9 @@ protected:
         preferencesEnvironmentIn(home.path(), alerts, screen, resources, mainQueue.clock(), notifications.center)};
     std::shared_ptr<ReplayDriver> driver = std::make_shared<ReplayDriver>(std::vector{first, second});
     std::shared_ptr<FrameReceiver> receiver = std::make_shared<FrameReceiver>("MonitorController");
-    Camera camera{
-        std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver},
-                                               driver->changeSources()),
-        CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
+    Camera camera{std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver},
+                                                         driver->changeSources()),
+                  CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
 };
 
 TEST_F(CameraReplayTest, StoppingDoesNotWaitForAFrameCallbackUnderWay) {
@@ -96,8 +95,9 @@ TEST_F(CameraReplayTest, AFailureOfTheDeviceIsAnAlertAndAnnouncedStop) {
 
 TEST_F(CameraReplayTest, AReplayDeviceHeldByAnotherProgramIsInUseQuietlyUntilItIsReleased) {
     driver->holdElsewhere(replayID(first), true);
-    EXPECT_EQ(driver->checkAvailable({replayID(first), "first"}),
-              CaptureError::make(CaptureErrorCode::deviceBusy, "The replay device \"first\" is in use by another program."));
+    EXPECT_EQ(
+        driver->checkAvailable({replayID(first), "first"}),
+        CaptureError::make(CaptureErrorCode::deviceBusy, "The replay device \"first\" is in use by another program."));
 
     camera.startCapture(receiver);
     ASSERT_TRUE(serveMainQueueUntil([&] { return camera.isInUseElsewhere(); }));

@@ -35,10 +35,9 @@ struct CameraRig {
         auto scripted = std::make_unique<ScriptedCaptureBackend>(std::move(devices));
         backend = scripted.get();
         if (script) script(*backend);
-        camera = std::make_unique<Camera>(
-            std::move(scripted),
-            CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center,
-                              firstFrameTimeLimit});
+        camera = std::make_unique<Camera>(std::move(scripted),
+                                          CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(),
+                                                            notifications.center, firstFrameTimeLimit});
     }
 
     TemporaryDirectory home;
@@ -301,8 +300,8 @@ TEST(CameraSelection, ADeviceThatCannotBeAttachedIsAnAlertAndLeavesNoInput) {
 TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
     const CaptureError refused =
         CaptureError::make(CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
-    const CaptureError busy =
-        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+    const CaptureError busy = CaptureError::make(CaptureErrorCode::deviceBusy,
+                                                 "The camera \"External Camera\" is in use by another program.");
     struct Case {
         std::string name;
         std::vector<VideoDevice> devices;
@@ -312,35 +311,46 @@ TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
     const std::vector<Case> cases{
         {"a camera attached", {kBuiltIn}, [](CameraRig&) {}, std::nullopt},
         {"no camera at all", {}, [](CameraRig&) {}, "No camera found"},
-        {"the last camera unplugged", {kBuiltIn},
-         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); }, "No camera found"},
-        {"the camera in use unplugged while another remains", {kBuiltIn, kExternal},
-         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); }, "No camera chosen"},
-        {"none chosen", {kBuiltIn}, [](CameraRig& rig) { rig.camera->selectVideoDevice(std::nullopt); },
+        {"the last camera unplugged",
+         {kBuiltIn},
+         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); },
+         "No camera found"},
+        {"the camera in use unplugged while another remains",
+         {kBuiltIn, kExternal},
+         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); },
          "No camera chosen"},
-        {"the chosen camera cannot be opened", {kBuiltIn, kExternal},
+        {"none chosen",
+         {kBuiltIn},
+         [](CameraRig& rig) { rig.camera->selectVideoDevice(std::nullopt); },
+         "No camera chosen"},
+        {"the chosen camera cannot be opened",
+         {kBuiltIn, kExternal},
          [&refused](CameraRig& rig) {
              rig.backend->attachErrors[kExternal.uniqueID] = refused;
              rig.camera->selectVideoDevice(kExternal);
          },
          refused.description},
-        {"the chosen camera held by another program", {kBuiltIn, kExternal},
+        {"the chosen camera held by another program",
+         {kBuiltIn, kExternal},
          [&busy](CameraRig& rig) {
              rig.backend->attachErrors[kExternal.uniqueID] = busy;
              rig.camera->selectVideoDevice(kExternal);
          },
          "Camera in use by another program"},
-        {"another camera chosen after one that could not be opened", {kBuiltIn, kExternal},
+        {"another camera chosen after one that could not be opened",
+         {kBuiltIn, kExternal},
          [&busy](CameraRig& rig) {
              rig.backend->attachErrors[kExternal.uniqueID] = busy;
              rig.camera->selectVideoDevice(kExternal);
              rig.camera->selectVideoDevice(kBuiltIn);
          },
          std::nullopt},
-        {"the session's run failed", {kBuiltIn},
+        {"the session's run failed",
+         {kBuiltIn},
          [](CameraRig& rig) {
              rig.camera->startCapture({});
-             rig.backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+             rig.backend->fail(
+                 CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
          },
          "The camera stopped delivering pictures."},
     };
@@ -370,8 +380,8 @@ TEST_F(CameraTest, AFailedRunCountsUntilTheNextFrameComes) {
         rig.mainQueue.runPending();
         return !camera.unavailability();
     }));
-    EXPECT_EQ(announced, (std::vector<std::optional<std::string>>{"The camera stopped delivering pictures.",
-                                                                   std::nullopt}))
+    EXPECT_EQ(announced,
+              (std::vector<std::optional<std::string>>{"The camera stopped delivering pictures.", std::nullopt}))
         << "each change announced once";
 }
 
@@ -393,8 +403,8 @@ TEST_F(CameraTest, OnlyTheFirstCameraFaultOfARunIsAnAlertTheLaterOnesAreLogged) 
 }
 
 TEST(CameraInUse, AnotherProgramHoldingTheCameraIsNoAlertAndEveryStartTriesAgainUntilAFrameComes) {
-    const CaptureError busy =
-        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"Built-in Camera\" is in use by another program.");
+    const CaptureError busy = CaptureError::make(CaptureErrorCode::deviceBusy,
+                                                 "The camera \"Built-in Camera\" is in use by another program.");
     constexpr TimeInterval kLimit = 4;
     const struct {
         const char* name;
@@ -440,14 +450,13 @@ TEST(CameraInUse, AnotherProgramHoldingTheCameraIsNoAlertAndEveryStartTriesAgain
 
         rig.camera->stopCapture();
         c.release(rig);
-        rig.camera->startCapture({});
+        const auto receiver = std::make_shared<FrameReceiver>("MonitorController");
+        rig.camera->startCapture(receiver);
         rig.mainQueue.runPending();
         EXPECT_EQ(rig.camera->videoInputDevice(), kBuiltIn) << "the start took the device again";
+        EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "found out afresh";
         rig.backend->capture(numberedFrame(1));
-        ASSERT_TRUE(eventually([&] {
-            rig.mainQueue.runPending();
-            return !rig.camera->unavailability();
-        }));
+        ASSERT_TRUE(eventually([&] { return receiver->frameCount() == 1; }));
         rig.mainQueue.advance(kLimit);
         EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "a frame came in time";
         EXPECT_THAT(rig.alerts->texts, IsEmpty());

@@ -3,8 +3,8 @@
 #include "camera/V4l2DeviceTree.hpp"
 #include "camera/V4l2Driver.hpp"
 #include "camera/VideoDataOutput.hpp"
-#include "foundation/SerialQueue.hpp"
 #include "foundation/Log.hpp"
+#include "foundation/SerialQueue.hpp"
 #include "support/CameraTestSupport.hpp"
 #include "support/FakeV4l2Camera.hpp"
 
@@ -311,9 +311,9 @@ TEST_F(V4l2StreamingTest, ACameraWithoutAModeWeDecodeKeepsItsOwnFormatIfWeDecode
             EXPECT_EQ(retrievedNumber(reader), 3);
         } else {
             ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
-            EXPECT_EQ(std::get<CaptureError>(opened).code, static_cast<int>(c.ownFormat
-                                                                                ? CaptureErrorCode::unsupportedFormat
-                                                                                : CaptureErrorCode::cannotOpen));
+            EXPECT_EQ(
+                std::get<CaptureError>(opened).code,
+                static_cast<int>(c.ownFormat ? CaptureErrorCode::unsupportedFormat : CaptureErrorCode::cannotOpen));
         }
     }
 }
@@ -336,8 +336,8 @@ TEST_F(V4l2StreamingTest, ACameraThatRefusesItsModeOrStreamIsAnErrorThatNamesIt)
          CaptureError::make(CaptureErrorCode::deviceNotConnected,
                             "The camera \"HD Webcam: HD Webcam\" is not connected.")},
         {false, EIO,
-         CaptureError::make(CaptureErrorCode::cannotOpen, "Cannot open the camera \"HD Webcam: HD Webcam\" (" + node +
-                                                              "): Input/output error.")},
+         CaptureError::make(CaptureErrorCode::cannotOpen,
+                            "Cannot open the camera \"HD Webcam: HD Webcam\" (" + node + "): Input/output error.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.description);
@@ -435,10 +435,10 @@ TEST_F(V4l2StreamingTest, ACameraAnotherProgramStreamsFromStopsTheSessionWithABu
         backend.startRunning();
 
         ASSERT_TRUE(events.waitFor("stop"));
-        EXPECT_THAT(events.events(),
-                    ElementsAre("start",
-                                "error: The camera \"HD Webcam: HD Webcam\" (" + node + ") is in use by another program.",
-                                "stop"));
+        EXPECT_THAT(events.events(), ElementsAre("start",
+                                                 "error: The camera \"HD Webcam: HD Webcam\" (" + node +
+                                                     ") is in use by another program.",
+                                                 "stop"));
         access->setClaimError("video0", 0);
         camera->failStart(0);
     }

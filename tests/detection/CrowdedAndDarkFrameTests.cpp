@@ -26,17 +26,28 @@ cv::Mat photo(const char* name) {
     return image.value_or(cv::Mat(480, 640, CV_8UC3, cv::Scalar::all(0)));
 }
 
-/// `picture` scaled to `height` rows, pasted with its top left corner at `at`.
-void paste(cv::Mat& frame, const cv::Mat& picture, int height, cv::Point at) {
-    cv::Mat scaled;
-    const double scale = static_cast<double>(height) / picture.rows;
-    cv::resize(picture, scaled, cv::Size(), scale, scale, cv::INTER_AREA);
-    const cv::Rect inside = cv::Rect(at, scaled.size()) & cv::Rect(cv::Point(), frame.size());
-    scaled(cv::Rect(cv::Point(), inside.size())).copyTo(frame(inside));
-}
-
 Detector blazeFace() {
     return Detector(std::make_unique<TrackingFaceDetector>(std::make_unique<BlazeFaceFinder>(kModel)));
+}
+
+/// The square around the face of `picture`, scaled so that the face is
+/// `faceSide` pixels wide, pasted with its left edge at `left`, centred
+/// vertically in `frame`.
+void pasteFace(cv::Mat& frame, const cv::Mat& picture, double faceSide, int left) {
+    const auto faces = blazeFace().detectFaces(picture);
+    ASSERT_FALSE(faces.empty());
+    const auto& face = faces.front().faceRect;
+    const double side = 1.6 * face.width;
+    const double top =
+        picture.rows - (face.y + face.height / 2) - side / 2;  // the face rectangle's origin is bottom left
+    const cv::Rect square = cv::Rect(cv::Rect2d(face.x + face.width / 2 - side / 2, top, side, side)) &
+                            cv::Rect(cv::Point(), picture.size());
+    cv::Mat scaled;
+    const double scale = faceSide / face.width;
+    cv::resize(picture(square), scaled, cv::Size(), scale, scale, cv::INTER_AREA);
+    const cv::Rect placed =
+        cv::Rect(cv::Point(left, (frame.rows - scaled.rows) / 2), scaled.size()) & cv::Rect(cv::Point(), frame.size());
+    scaled(cv::Rect(cv::Point(), placed.size())).copyTo(frame(placed));
 }
 
 /// A colleague leaning in on the right (the astronaut, large) and the user
@@ -44,8 +55,8 @@ Detector blazeFace() {
 class TwoFaceFrameTest : public ::testing::Test {
 protected:
     TwoFaceFrameTest() {
-        paste(frame, photo("grace_hopper.jpg"), 300, {0, 180});
-        paste(frame, photo("astronaut.png"), 480, {300, 0});
+        pasteFace(frame, photo("grace_hopper.jpg"), 150, 10);
+        pasteFace(frame, photo("astronaut.png"), 230, 260);
     }
 
     static bool onTheLeft(const DetectedFace& face) { return face.faceRect.x + face.faceRect.width / 2 < 320; }
@@ -90,7 +101,7 @@ cv::Mat darkened(const cv::Mat& picture, double scale) {
     return result + noise;
 }
 
-TEST(FrameLight, PhotographsDimmedPastWhereFacesAreFoundCountAsCoveredTheOthersDoNot) {
+TEST(FrameLight, PhotographsDimmedToNightCountAsCoveredThoseWhereFacesAreFoundDoNot) {
     const struct {
         const char* name;
         double scale;
@@ -98,8 +109,8 @@ TEST(FrameLight, PhotographsDimmedPastWhereFacesAreFoundCountAsCoveredTheOthersD
     } cases[] = {
         {"as taken", 1.0, false},
         {"a dim room", 0.3, false},
-        {"dark: faces are no longer found", 0.08, true},
-        {"night", 0.03, true},
+        {"hardly lit", 0.12, false},
+        {"night", 0.02, true},
     };
     for (const char* name : {"astronaut.png", "grace_hopper.jpg"}) {
         const auto picture = photo(name);
@@ -108,7 +119,9 @@ TEST(FrameLight, PhotographsDimmedPastWhereFacesAreFoundCountAsCoveredTheOthersD
             const auto frame = darkened(picture, c.scale);
             const auto light = measureLight(frame);
             EXPECT_EQ(looksCovered(light), c.covered) << "mean " << light.meanLuminance << ", spread " << light.spread;
-            if (c.covered) EXPECT_TRUE(blazeFace().detectFaces(frame).empty()) << "nothing lost by skipping it";
+            if (!c.covered) {
+                EXPECT_FALSE(blazeFace().detectFaces(frame).empty()) << "a face the detector finds is judged";
+            }
         }
     }
     const cv::Mat lensCap(480, 640, CV_8UC3, cv::Scalar(40, 70, 120));

@@ -418,11 +418,11 @@ TEST_F(MonitorControllerTest, AScheduledCheckWithTheCameraHeldElsewhereIsSkipped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        transcript.clear();
         c.before();
         controller = makeController();  // scheduled every minute: a burst begins
         main.runPending();
         const auto startsBefore = backend->startCount;
-        transcript.clear();
 
         c.after();
         faces->set(kSlumpedFace);  // whatever shows up would be poor
@@ -500,12 +500,13 @@ TEST_F(MonitorControllerTest, ACoveredOrDarkCameraRecordsNothingRaisesNoAlertAnd
         controller = makeController();
         main.runPending();
         transcript.clear();
+        const auto began = main.clock().now();
 
         // A detector would see things in the noise: a slumped face, say.
         for (int frame = 0; frame < 40 && camera.isSessionRunning(); ++frame) showFace(kSlumpedFace, c.frame);
 
         EXPECT_THAT(transcript.linesWith("confirmed"),
-                    (Lines{at(kStart + 11) + "confirmed unknown", at(kStart + 11) + "confirmed nil"}))
+                    (Lines{at(began + 11) + "confirmed unknown", at(began + 11) + "confirmed nil"}))
             << "the burst ends as one without a face";
         EXPECT_THAT(history(), ::testing::IsEmpty());
         EXPECT_TRUE(controller->isCameraCovered()) << "until a frame shows light";

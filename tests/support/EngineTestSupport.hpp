@@ -16,6 +16,8 @@
 #include "settings/Preferences.hpp"
 #include "support/TestPreferences.hpp"
 
+#include <opencv2/core.hpp>
+
 #include <gtest/gtest.h>
 
 #include <memory>
