@@ -6,6 +6,7 @@
 #include "detection/FrameLight.hpp"
 #include "detection/TrackingFaceDetector.hpp"
 #include "posture/FaceChoice.hpp"
+#include "support/TestPhotos.hpp"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,15 +17,6 @@
 
 namespace spinewise {
 namespace {
-
-const std::filesystem::path kTestData = SPINEWISE_TESTDATA_DIR;
-const std::filesystem::path kModel = std::filesystem::path(SPINEWISE_RESOURCE_DIR) / BlazeFaceFinder::kModelResource;
-
-cv::Mat photo(const char* name) {
-    auto image = readImageFile(kTestData / name);
-    if (!image) ADD_FAILURE() << "missing test photo " << name << " (scripts/fetch-assets.sh)";
-    return image.value_or(cv::Mat(480, 640, CV_8UC3, cv::Scalar::all(0)));
-}
 
 Detector blazeFace() {
     return Detector(std::make_unique<TrackingFaceDetector>(std::make_unique<BlazeFaceFinder>(kModel)));
