@@ -27,6 +27,8 @@ public:
     std::size_t count() const { return specs_.size(); }
     const Spec& spec(std::size_t index) const { return specs_[index]; }
     std::size_t sourceCount() const { return sources_.size(); }
+    /// A source picture as read, at its own size.
+    const cv::Mat& source(std::size_t index) const { return sources_[index]; }
     cv::Mat frame(std::size_t index) const;
 
 private:

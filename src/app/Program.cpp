@@ -93,6 +93,7 @@ Camera& Program::camera() {
                                                .alerts = *parts_.alerts,
                                                .clock = mainQueue().clock(),
                                                .notifications = notifications_,
+                                               .firstFrameTimeLimit = Camera::kFirstFrameTimeLimit,
                                            });
     }
     return *camera_;

@@ -1,5 +1,6 @@
 #include "camera/Camera.hpp"
 
+#include "foundation/DecimalText.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace spinewise {
 namespace {
@@ -16,6 +18,10 @@ constexpr std::string_view kCannotAddOutput = "Cannot add output to the session"
 constexpr std::string_view kNoVideoDevices = "No video devices available";
 
 CaptureError cannotAddInput() { return {"domain", 404, "Cannot add input to AVCaptureSession"}; }
+
+bool isInUseError(const CaptureError& error) {
+    return error.domain == kCaptureErrorDomain && error.code == static_cast<int>(CaptureErrorCode::deviceBusy);
+}
 
 bool lists(const std::vector<VideoDevice>& devices, const VideoDevice& device) {
     return std::ranges::find(devices, device.uniqueID, &VideoDevice::uniqueID) != devices.end();
@@ -34,7 +40,7 @@ public:
     void sessionDidStartRunning() override { post(Notifications::sessionDidStartRunning); }
     void sessionDidStopRunning() override { post(Notifications::sessionDidStopRunning); }
     void sessionRuntimeError(const CaptureError& error) override {
-        withCamera([description = error.description](Camera& camera) { camera.runFailed(description); });
+        withCamera([error](Camera& camera) { camera.runFailed(error); });
     }
     void deviceWasConnected(const VideoDevice&) override {
         withCamera([](Camera& camera) { camera.refreshVideoDevices(); });
@@ -89,7 +95,10 @@ void Camera::startCapture(std::weak_ptr<CameraDelegate> delegate) {
     if (backend_->isRunning()) return;
     logLine("Session start");
     setDelegate(std::move(delegate));
+    retryDeviceInUse();
+    frameSinceStart_ = false;
     backend_->startRunning();
+    watchForFirstFrame();
 }
 
 void Camera::stopCapture() {
@@ -97,7 +106,39 @@ void Camera::stopCapture() {
     if (!backend_->isRunning()) return;
     logLine("Session stop");
     lastStop_ = environment_.clock.now();
+    firstFrameWatch_.reset();
     backend_->stopRunning();
+}
+
+void Camera::retryDeviceInUse() {
+    // Held by another program last time: this start finds out afresh.
+    if (runFailure_ == kCameraInUse) {
+        runFailure_.reset();
+        awaitingFrameAfterFailure_ = false;
+        noteAvailability();
+    }
+    if (videoInputDevice_ || !deviceInUse_) return;
+    const auto device = *std::exchange(deviceInUse_, std::nullopt);
+    openFailure_.reset();
+    attach(device);
+    noteAvailability();
+}
+
+void Camera::watchForFirstFrame() {
+    firstFrameWatch_.reset();
+    if (!environment_.firstFrameTimeLimit || !videoInputDevice_) return;
+    firstFrameWatch_ = std::make_unique<DispatchTimer>(*environment_.firstFrameTimeLimit, false, environment_.mainQueue,
+                                                       [this] { noFirstFrameInTime(); });
+    firstFrameWatch_->start();
+}
+
+void Camera::noFirstFrameInTime() {
+    if (!backend_->isRunning() || !videoInputDevice_ || frameSinceStart_ || runFailure_) return;
+    logLine("No picture from the camera " + decimalText(*environment_.firstFrameTimeLimit) +
+            " s after the start: another program holds it");
+    runFailure_ = std::string(kCameraInUse);
+    awaitingFrameAfterFailure_ = true;
+    noteAvailability();
 }
 
 void Camera::setDelegate(std::weak_ptr<CameraDelegate> delegate) {
@@ -115,6 +156,7 @@ void Camera::deliver(const cv::Mat& frame, Rect cleanAperture) {
         const std::lock_guard lock(delegateMutex_);
         delegate = delegate_.lock();
     }
+    frameSinceStart_ = true;
     if (delegate) delegate->camera(*this, frame, cleanAperture);
     if (awaitingFrameAfterFailure_.exchange(false)) {
         environment_.mainQueue.async([camera = weakHandle_] {
@@ -145,10 +187,17 @@ void Camera::reportUnusable(const std::string& description) {
     if (!unusableAlerts_.presentIfFirst(description)) logLine(description);
 }
 
-void Camera::runFailed(const std::string& description) {
-    runFailure_ = description;
+bool Camera::isInUseElsewhere() const { return unavailability() == kCameraInUse; }
+
+void Camera::runFailed(const CaptureError& error) {
     awaitingFrameAfterFailure_ = true;
-    reportUnusable(description);
+    if (isInUseError(error)) {
+        runFailure_ = std::string(kCameraInUse);
+        logLine(error.description);
+    } else {
+        runFailure_ = error.description;
+        reportUnusable(error.description);
+    }
     noteAvailability();
 }
 
@@ -182,6 +231,7 @@ void Camera::selectVideoDevice(const std::optional<VideoDevice>& device) {
         videoInputDevice_.reset();
     }
     openFailure_.reset();
+    deviceInUse_.reset();
     runFailure_.reset();
     awaitingFrameAfterFailure_ = false;
     if (device) attach(*device);
@@ -197,6 +247,12 @@ void Camera::attach(const VideoDevice& device) {
     }
     const auto error =
         std::holds_alternative<InputRefused>(attachment) ? cannotAddInput() : std::get<CaptureError>(attachment);
+    if (isInUseError(error)) {
+        deviceInUse_ = device;
+        openFailure_ = std::string(kCameraInUse);
+        logLine(error.description);
+        return;
+    }
     openFailure_ = error.description;
     reportUnusable(error.description);
 }

@@ -5,6 +5,7 @@
 #include "camera/VideoDevice.hpp"
 #include "foundation/AlertPresenter.hpp"
 #include "foundation/Clock.hpp"
+#include "foundation/DispatchTimer.hpp"
 #include "foundation/Geometry.hpp"
 #include "foundation/Queue.hpp"
 #include "foundation/SerialQueue.hpp"
@@ -54,6 +55,9 @@ struct CameraEnvironment {
     /// Where the session's starts and stops are posted, from the main queue;
     /// it outlives the tasks the camera leaves there.
     NotificationCenter& notifications;
+    /// A session that shows no frame this many seconds (on `clock`) after it
+    /// started is taken to be held by another program; none waits for ever.
+    std::optional<TimeInterval> firstFrameTimeLimit = std::nullopt;
 };
 
 /// The program's one capture pipeline: a session with one input (the chosen
@@ -62,6 +66,11 @@ struct CameraEnvironment {
 /// device in the preferences, re-announces the session's start and stop as
 /// notifications on the main queue, tells why no camera can be used, and
 /// shows the first capture error of a run in an alert (later ones are logged).
+///
+/// A camera held by another program (busy when attached or when the session
+/// starts, or silent past the first-frame time limit) is no alert: it is
+/// logged, unavailability() says kCameraInUse, and every start tries the
+/// device again until a frame comes.
 ///
 /// Main thread only, except isSessionRunning. Stopping never waits for the
 /// frame queue (a receiver may hold it while it waits for the main thread);
@@ -77,6 +86,11 @@ public:
 
     static constexpr std::string_view kNoCameraFound = "No camera found";
     static constexpr std::string_view kNoCameraChosen = "No camera chosen";
+    static constexpr std::string_view kCameraInUse = "Camera in use by another program";
+    /// The running program's first-frame time limit, in seconds: a camera
+    /// shows its first picture well within it, and the V4L2 wait for a frame
+    /// (5 s) gives up later.
+    static constexpr TimeInterval kFirstFrameTimeLimit = 4;
 
     static constexpr std::string_view kOutputQueueLabel = "com.brightfold.video-output-queue";
     static constexpr std::string_view kOutputThreadName = "spinewise-frame";
@@ -116,6 +130,8 @@ public:
     /// chosen, the chosen one could not be opened, or the session's last run
     /// failed and no frame has come since. Nothing while a camera can be used.
     std::optional<std::string> unavailability() const;
+    /// Whether unavailability() is kCameraInUse.
+    bool isInUseElsewhere() const;
 
 private:
     class EventRelay;
@@ -128,7 +144,10 @@ private:
     void attach(const VideoDevice& device);
     void requireMainQueue(std::string_view operation) const;
     void reportUnusable(const std::string& description);
-    void runFailed(const std::string& description);
+    void runFailed(const CaptureError& error);
+    void retryDeviceInUse();
+    void watchForFirstFrame();
+    void noFirstFrameInTime();
     void frameCameAfterFailure();
     /// Posts availabilityDidChange when unavailability() differs from the last one posted.
     void noteAvailability();
@@ -145,10 +164,15 @@ private:
 
     /// Why the last device chosen could not be attached; cleared by the next choice.
     std::optional<std::string> openFailure_;
+    /// The chosen device, held by another program when it was to be attached.
+    std::optional<VideoDevice> deviceInUse_;
     /// Why the session's last run ended; cleared by the next frame or device.
     std::optional<std::string> runFailure_;
     /// Set with runFailure_; the next frame on the frame queue clears it.
     std::atomic<bool> awaitingFrameAfterFailure_{false};
+    /// Whether a frame came since the session last started; set on the frame queue.
+    std::atomic<bool> frameSinceStart_{false};
+    std::unique_ptr<DispatchTimer> firstFrameWatch_;
     std::optional<std::string> announcedUnavailability_;
     FirstAlertOfRun unusableAlerts_{environment_.alerts};
 

@@ -80,4 +80,15 @@ std::optional<std::string> ReplayDeck::takeFailure(const std::string& uniqueID) 
     return std::exchange(s->failure, std::nullopt);
 }
 
+void ReplayDeck::setHeldElsewhere(const std::string& uniqueID, bool held) {
+    const std::lock_guard lock(mutex_);
+    if (auto* s = findSlot(slots_, uniqueID)) s->heldElsewhere = held;
+}
+
+bool ReplayDeck::isHeldElsewhere(const std::string& uniqueID) const {
+    const std::lock_guard lock(mutex_);
+    const auto* s = findSlot(slots_, uniqueID);
+    return s && s->heldElsewhere;
+}
+
 }  // namespace spinewise

@@ -13,7 +13,7 @@
 namespace spinewise {
 
 /// The replayed devices and what was done to them: unplugged, plugged in
-/// again, made to fail. A device is connected while its file or folder
+/// again, made to fail, held by another program. A device is connected while its file or folder
 /// exists and it is not unplugged. Shared by the replay driver and its
 /// readers; thread-safe.
 class ReplayDeck {
@@ -33,6 +33,9 @@ public:
     void fail(const std::string& uniqueID, std::string description);
     /// The failure set by fail(), which no longer applies afterwards.
     std::optional<std::string> takeFailure(const std::string& uniqueID);
+    /// While held, the device behaves as one another program streams from.
+    void setHeldElsewhere(const std::string& uniqueID, bool held);
+    bool isHeldElsewhere(const std::string& uniqueID) const;
 
     /// Rung when a device is unplugged or plugged in again.
     std::shared_ptr<Doorbell> changes() const { return changes_; }
@@ -43,6 +46,7 @@ private:
         std::filesystem::path path;
         bool connected = true;
         std::optional<std::string> failure;
+        bool heldElsewhere = false;
     };
 
     mutable std::mutex mutex_;

@@ -48,6 +48,9 @@ std::variant<std::filesystem::path, CaptureError> ReplayDriver::availablePath(co
     if (!std::filesystem::exists(*path, error))
         return CaptureError::make(CaptureErrorCode::deviceNotConnected,
                                   "The replay file \"" + path->string() + "\" does not exist.");
+    if (deck_->isHeldElsewhere(device.uniqueID))
+        return CaptureError::make(CaptureErrorCode::deviceBusy,
+                                  "The replay device \"" + device.name + "\" is in use by another program.");
     return std::move(*path);
 }
 

@@ -19,7 +19,8 @@ namespace spinewise {
 /// its path exists: removing the file is unplugging the camera.
 ///
 /// Tests unplug a device (reading ends quietly, the device leaves the list),
-/// plug it in again, or make its next read fail (a runtime error). A path
+/// plug it in again, make its next read fail (a runtime error), or hold it
+/// as another program would (attaching and opening it fail as busy). A path
 /// that no longer exists is an error when the device is attached or opened.
 class ReplayDriver final : public CaptureDriver {
 public:
@@ -43,6 +44,8 @@ public:
     void plugIn(const std::string& uniqueID) { deck_->setConnected(uniqueID, true); }
     /// The next read of the device fails with `description`.
     void fail(const std::string& uniqueID, std::string description) { deck_->fail(uniqueID, std::move(description)); }
+    /// While held, the device is in use by another program.
+    void holdElsewhere(const std::string& uniqueID, bool held) { deck_->setHeldElsewhere(uniqueID, held); }
 
 private:
     std::variant<std::filesystem::path, CaptureError> availablePath(const VideoDevice& device) const;

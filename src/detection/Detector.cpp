@@ -17,4 +17,17 @@ std::optional<DetectedFace> Detector::detectFace(const cv::Mat& bgrImage) {
     return DetectedFace{face.bounds, *face.leftEyePosition, *face.rightEyePosition};
 }
 
+std::vector<DetectedFace> Detector::detectFaces(const cv::Mat& bgrImage) {
+    std::vector<DetectedFace> faces;
+    if (!faceDetector_) return faces;
+    for (const auto& face : faceDetector_->features(bgrImage))
+        if (face.leftEyePosition && face.rightEyePosition)
+            faces.push_back({face.bounds, *face.leftEyePosition, *face.rightEyePosition});
+    return faces;
+}
+
+void Detector::follow(const Rect& face) {
+    if (faceDetector_) faceDetector_->follow(face);
+}
+
 }  // namespace spinewise

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace spinewise {
 
@@ -22,6 +23,10 @@ public:
     /// nothing when there is no feature or the first lacks an eye. Later
     /// features are never looked at.
     std::optional<DetectedFace> detectFace(const cv::Mat& bgrImage);
+    /// Every face with both eyes, largest first, in image coordinates.
+    std::vector<DetectedFace> detectFaces(const cv::Mat& bgrImage);
+    /// Tells the back end which face was judged, so that it follows that one.
+    void follow(const Rect& face);
 
 private:
     std::unique_ptr<FaceDetector> faceDetector_;

@@ -16,6 +16,9 @@ class FaceDetector {
 public:
     virtual ~FaceDetector() = default;
     virtual std::vector<FaceFeature> features(const cv::Mat& bgrImage) = 0;
+    /// The face (image coordinates) its caller judged in the last frame: a
+    /// back end that searches near the last face first searches near this one.
+    virtual void follow(const Rect& /*face*/) {}
 };
 
 }  // namespace spinewise

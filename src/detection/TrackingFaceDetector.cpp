@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace spinewise {
 namespace {
@@ -17,6 +18,15 @@ bool closeTo(const cv::Rect2d& searched, const cv::Rect2d& ideal) {
     const double tolerance = kPlacementTolerance * ideal.width;
     return std::abs(searched.x - ideal.x) <= tolerance && std::abs(searched.y - ideal.y) <= tolerance &&
            std::abs(searched.width - ideal.width) <= tolerance;
+}
+
+double area(const Rect& r) { return r.width * r.height; }
+
+/// Whether the centre of `b` lies inside `a`.
+bool overlaps(const Rect& a, const Rect& b) {
+    const double x = b.x + b.width / 2;
+    const double y = b.y + b.height / 2;
+    return x >= a.x && x <= a.x + a.width && y >= a.y && y <= a.y + a.height;
 }
 
 }  // namespace
@@ -39,7 +49,14 @@ std::vector<FaceFeature> TrackingFaceDetector::refined(const cv::Mat& bgrImage, 
     const auto ideal = searchSquareAround(faces.front().bounds, bgrImage.rows);
     if (closeTo(searched, ideal)) return faces;
     auto again = finder_->findFaces(bgrImage, ideal);
-    return again.empty() ? faces : again;
+    if (again.empty()) return faces;
+    // The second look places the largest face only: the others found by the first stay.
+    for (auto& face : faces)
+        if (std::ranges::none_of(again,
+                                 [&](const FaceFeature& placed) { return overlaps(placed.bounds, face.bounds); }))
+            again.push_back(std::move(face));
+    std::ranges::stable_sort(again, std::greater{}, [](const FaceFeature& face) { return area(face.bounds); });
+    return again;
 }
 
 std::vector<FaceFeature> TrackingFaceDetector::remember(std::vector<FaceFeature> faces) {

@@ -13,13 +13,16 @@ namespace spinewise {
 /// that finds nothing, or there is no last face, it searches the whole image
 /// (as a square centred on it). A face that the search shows off-centre or
 /// at the wrong scale (the first find in the whole image, a jump) is looked
-/// at once more in the square around it, which places the eyes more exactly.
-/// The result is the faces of the last search, largest first.
+/// at once more in the square around it, which places the eyes more exactly;
+/// the other faces of that search are kept beside it. The result is the
+/// faces found, largest first.
 class TrackingFaceDetector final : public FaceDetector {
 public:
     explicit TrackingFaceDetector(std::unique_ptr<RegionFaceFinder> finder);
 
     std::vector<FaceFeature> features(const cv::Mat& bgrImage) override;
+    /// The next search begins around `face` instead of the largest face found last.
+    void follow(const Rect& face) override { lastFace_ = face; }
 
     /// The square searched around a face (image coordinates), in OpenCV coordinates.
     static cv::Rect2d searchSquareAround(const Rect& face, int imageHeight);

@@ -17,4 +17,10 @@ std::optional<Posture> FramePostureClassifier::classify(const std::optional<Dete
                            preferences_.eyeLevelInPercent(), clock_.now());
 }
 
+std::optional<DetectedFace> FramePostureClassifier::chooseFace(const std::vector<DetectedFace>& faces,
+                                                               Rect cleanAperture) const {
+    if (faces.empty()) return std::nullopt;
+    return faces[chooseUserFace(faces, {cleanAperture.width, cleanAperture.height}, calibratedFace_)];
+}
+
 }  // namespace spinewise

@@ -3,17 +3,20 @@
 #include "foundation/Clock.hpp"
 #include "foundation/Geometry.hpp"
 #include "foundation/Screen.hpp"
+#include "posture/FaceChoice.hpp"
 #include "posture/Posture.hpp"
 
 #include <optional>
+#include <vector>
 
 namespace spinewise {
 
 class Preferences;
 
-/// Judges the face found in one camera frame: applies the eye-level rule
-/// against the main screen's frame, with the line at the eye level the
-/// settings hold at that moment. Main thread only.
+/// Judges one camera frame: picks the user's face among those found (the one
+/// nearest the face placed at calibration, else the largest) and applies the
+/// eye-level rule to it against the main screen's frame, with the line at the
+/// eye level the settings hold at that moment. Main thread only.
 class FramePostureClassifier {
 public:
     FramePostureClassifier(const Preferences& preferences, const MainScreen& mainScreen, const Clock& clock);
@@ -23,10 +26,16 @@ public:
     /// frame is then skipped).
     std::optional<Posture> classify(const std::optional<DetectedFace>& face, Rect cleanAperture) const;
 
+    /// Where the user's face was when the eye level was set; none picks the largest face.
+    void setCalibratedFace(std::optional<FacePlacement> placement) { calibratedFace_ = placement; }
+    /// The user's face among `faces` (largest first); nothing when there are none.
+    std::optional<DetectedFace> chooseFace(const std::vector<DetectedFace>& faces, Rect cleanAperture) const;
+
 private:
     const Preferences& preferences_;
     const MainScreen& mainScreen_;
     const Clock& clock_;
+    std::optional<FacePlacement> calibratedFace_;
 };
 
 }  // namespace spinewise

@@ -1,10 +1,13 @@
 #include "engine/MonitorController.hpp"
 
 #include "camera/Camera.hpp"
+#include "detection/FrameLight.hpp"
+#include "engine/FaceToFollow.hpp"
 #include "engine/ThrottledFrameReceiver.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/WorkspaceNotifications.hpp"
+#include "settings/CalibratedFace.hpp"
 #include "settings/Preferences.hpp"
 
 namespace spinewise {
@@ -30,9 +33,14 @@ std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvi
     controller->frameReceiver_ = std::make_shared<ThrottledFrameReceiver>(
         controller->description(), environment.judgingOperationQueue, environment.throttleDelayQueue, kFrameInterval,
         [weak = std::weak_ptr(controller), detector = std::make_shared<Detector>(std::move(detector)),
+         follow = controller->faceToFollow_,
          &mainQueue = environment.mainQueue](const cv::Mat& frame, Rect cleanAperture) {
-            mainQueue.async([weak, face = detector->detectFace(frame), cleanAperture] {
-                if (const auto self = weak.lock()) self->judgeFace(face, cleanAperture);
+            if (const auto face = follow->take()) detector->follow(*face);
+            // A covered lens shows no face worth finding: whatever the detector made of it would be judged.
+            const bool covered = looksCovered(measureLight(frame));
+            auto faces = covered ? std::vector<DetectedFace>{} : detector->detectFaces(frame);
+            mainQueue.async([weak, faces = std::move(faces), cleanAperture, covered] {
+                if (const auto self = weak.lock()) self->judgeFrame(faces, cleanAperture, covered);
             });
         });
     controller->followSettingsAndSystem();
@@ -42,7 +50,8 @@ std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvi
 
 MonitorController::MonitorController(MonitorControllerEnvironment environment)
     : environment_(environment),
-      classifier_(environment.preferences, environment.mainScreen, environment.mainQueue.clock()) {}
+      classifier_(environment.preferences, environment.mainScreen, environment.mainQueue.clock()),
+      faceToFollow_(std::make_shared<FaceToFollow>()) {}
 
 MonitorController::~MonitorController() = default;
 
@@ -64,6 +73,10 @@ void MonitorController::followSettingsAndSystem() {
     observations_.push_back(notifications.addObserver(std::string(Camera::Notifications::sessionDidStopRunning),
                                                       [this] { clearPostures(); }));
     observations_.push_back(
+        notifications.addObserver(std::string(Camera::Notifications::availabilityDidChange), [this] {
+            if (environment_.camera.isInUseElsewhere()) noticeCameraInUse();
+        }));
+    observations_.push_back(
         environment_.preferences.observe(PreferenceKey::scheduleInterval, [this] { modeFromSetting(); }));
     environment_.preferences.announce({PreferenceKey::scheduleInterval});
 }
@@ -75,6 +88,7 @@ void MonitorController::modeFromSetting() {
 
 void MonitorController::start() {
     if (monitor_) monitor_->stop();
+    classifier_.setCalibratedFace(calibratedFace(environment_.preferences.userDefaults()));
     const auto self = weak_from_this();
     changeMonitor([&](std::unique_ptr<Monitor>& monitor) {
         monitor = makeMonitor(mode_, {environment_.mainQueue, environment_.preferences}, environment_.stepQueue);
@@ -88,6 +102,14 @@ void MonitorController::start() {
 void MonitorController::stop() {
     if (monitor_) monitor_->stop();
     isRunning_ = false;
+    setCameraCovered(false);
+}
+
+void MonitorController::setCameraCovered(bool covered) {
+    if (covered == cameraCovered_) return;
+    cameraCovered_ = covered;
+    logLine(covered ? "Camera covered or too dark" : "Camera shows light again");
+    if (const auto delegate = delegate_.lock()) delegate->monitorControllerDidChangeCameraCover(*this);
 }
 
 void MonitorController::changeMonitor(const std::function<void(std::unique_ptr<Monitor>&)>& change) {
@@ -125,14 +147,30 @@ std::optional<Posture> MonitorController::currentPosture(Monitor&) { return post
 
 void MonitorController::monitorDidConfirm(Monitor&, const Posture& posture) { setDelayedPosture(posture); }
 
-void MonitorController::monitorDidStartWatching(Monitor&) { environment_.camera.startCapture(frameReceiver_); }
+void MonitorController::monitorDidStartWatching(Monitor&) {
+    environment_.camera.startCapture(frameReceiver_);
+    if (environment_.camera.isInUseElsewhere()) noticeCameraInUse();
+}
+
+void MonitorController::noticeCameraInUse() {
+    // Not from inside the mode object's own call, which may be under way.
+    environment_.mainQueue.async([weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self || !self->isRunning_ || !self->monitor_ || !self->environment_.camera.isInUseElsewhere()) return;
+        logLine("Check skipped: the camera is in use by another program");
+        self->monitor_->cameraCannotWatch();
+    });
+}
 
 void MonitorController::monitorDidStopWatching(Monitor&) { environment_.camera.stopCapture(); }
 
-void MonitorController::judgeFace(const std::optional<DetectedFace>& face, Rect cleanAperture) {
-    // A face that arrives once the session no longer runs belongs to a
+void MonitorController::judgeFrame(const std::vector<DetectedFace>& faces, Rect cleanAperture, bool covered) {
+    // A frame that arrives once the session no longer runs belongs to a
     // finished burst and is dropped.
     if (!environment_.camera.isSessionRunning()) return;
+    setCameraCovered(covered);
+    const auto face = classifier_.chooseFace(faces, cleanAperture);
+    if (face) faceToFollow_->set(face->faceRect);
     if (auto posture = classifier_.classify(face, cleanAperture)) setPosture(std::move(*posture));
 }
 

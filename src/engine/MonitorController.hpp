@@ -32,6 +32,8 @@ public:
     /// The confirmed posture changed; nothing when it was cleared.
     virtual void monitorControllerDidChangeDelayedPosture(MonitorController& controller,
                                                           const std::optional<Posture>& posture) = 0;
+    /// isCameraCovered() changed.
+    virtual void monitorControllerDidChangeCameraCover(MonitorController& /*controller*/) {}
 
 protected:
     MonitorControllerDelegate() = default;
@@ -40,6 +42,7 @@ protected:
 };
 
 class Camera;
+class FaceToFollow;
 class Preferences;
 class ThrottledFrameReceiver;
 
@@ -72,6 +75,13 @@ struct MonitorControllerEnvironment {
 /// records confirmed correct and poor postures in the history, and reports
 /// both kinds of change to its delegate.
 ///
+/// A frame too dark or too even to show a face (a covered lens, a dark room)
+/// is judged as one without a face, so it neither records a posture nor
+/// raises an alert, and the camera counts as covered until a frame shows
+/// light again. With several faces in view the one placed nearest the
+/// calibrated face (read from the user defaults at every start) is judged. A
+/// camera held by another program makes the mode skip its check.
+///
 /// "scheduleInterval" selects the mode the next start() creates; while the
 /// controller runs, screen sleep and wake stop and restart the mode object;
 /// every start or stop of the camera session clears both postures.
@@ -88,6 +98,8 @@ public:
 
     /// Frames are classified at most once per this many seconds.
     static constexpr TimeInterval kFrameInterval = 0.3;
+    /// What the status says while the camera is covered.
+    static constexpr std::string_view kCameraCovered = "Camera is covered or too dark";
 
     /// Follows "scheduleInterval" from now on and starts monitoring unless
     /// the setting selects manual mode or the controller is made `paused`,
@@ -119,6 +131,9 @@ public:
     const std::optional<Posture>& posture() const { return posture_; }
     /// The last posture the mode confirmed.
     const std::optional<Posture>& delayedPosture() const { return delayedPosture_; }
+    /// Whether the last frames judged were too dark or too even to show a
+    /// face; false again after stop().
+    bool isCameraCovered() const { return cameraCovered_; }
 
     /// Keeps the current posture, start included, when the state is the same;
     /// otherwise stores it, writes a line naming the state and tells the delegate.
@@ -141,7 +156,11 @@ private:
     void followSettingsAndSystem();
     void changeMonitor(const std::function<void(std::unique_ptr<Monitor>&)>& change);
     void modeFromSetting();
-    void judgeFace(const std::optional<DetectedFace>& face, Rect cleanAperture);
+    void judgeFrame(const std::vector<DetectedFace>& faces, Rect cleanAperture, bool covered);
+    void setCameraCovered(bool covered);
+    /// Later on the main queue, the mode hears that the camera cannot watch,
+    /// if it is still so and the controller still runs.
+    void noticeCameraInUse();
     void clearPostures();
     void requireMainThread(const char* operation) const;
 
@@ -153,6 +172,8 @@ private:
     FramePostureClassifier classifier_;
     std::optional<Posture> posture_;
     std::optional<Posture> delayedPosture_;
+    bool cameraCovered_ = false;
+    const std::shared_ptr<FaceToFollow> faceToFollow_;
     // The camera's receiver, which owns the detector. It reaches the
     // controller only through a weak reference, and only from the main
     // thread, so a frame in flight never keeps the controller alive.

@@ -26,6 +26,8 @@ public:
     /// Holds the ticks back without finishing the burst. Main thread, after start().
     void stop() override;
     std::string description() const override { return "Scheduled"; }
+    /// Cancels the burst.
+    void cameraCannotWatch() override { cancel(); }
 
 private:
     void begin() override;

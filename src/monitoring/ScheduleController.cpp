@@ -18,6 +18,11 @@ void ScheduleController::stop() {
     tellDelegate(&MonitorDelegate::monitorDidStopWatching);
 }
 
+void ScheduleController::cameraCannotWatch() {
+    // A cancelled standby still waits its whole interval.
+    operationQueue_.cancelAllOperations();
+}
+
 void ScheduleController::installBurst() {
     install(std::make_shared<Monitoring>(environment_, datasource(), delegate()), &ScheduleController::burstDidFinish);
 }

@@ -37,6 +37,9 @@ public:
     /// delegate hears monitorDidStopWatching, also when nothing was running.
     void stop() override;
     std::string description() const override { return "Scheduled"; }
+    /// A burst under way finishes at its next tick, unconfirmed; the standby
+    /// and the next burst follow as usual.
+    void cameraCannotWatch() override;
 
 private:
     void installBurst();

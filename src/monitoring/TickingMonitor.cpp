@@ -13,6 +13,7 @@ constexpr CheckEndLines kManualEndLines{
 }  // namespace
 
 void TickingMonitor::start() {
+    retry_.reset();
     // The block does not own the monitor: the timer is the monitor's, and a
     // destroyed timer never runs its block again.
     timer_ = std::make_unique<DispatchTimer>(kTickInterval, true, environment_.mainQueue, [this] { tick(); });
@@ -21,8 +22,18 @@ void TickingMonitor::start() {
 }
 
 void TickingMonitor::stop() {
+    retry_.reset();
     if (timer_) timer_->stop();
     if (const auto delegate = this->delegate().lock()) delegate->monitorDidStopWatching(*this);
+}
+
+void TickingMonitor::cameraCannotWatch() {
+    stop();
+    if (!retriesCameraInUse()) return;
+    // Owned by the monitor, like the tick timer: it never outlives it.
+    retry_ =
+        std::make_unique<DispatchTimer>(kRetryAfterCameraInUse, false, environment_.mainQueue, [this] { start(); });
+    retry_->start();
 }
 
 void ManualController::tick() {

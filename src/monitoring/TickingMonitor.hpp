@@ -21,12 +21,19 @@ public:
 
     void start() final;
     void stop() final;
+    /// Stops; live mode starts again kRetryAfterCameraInUse seconds later.
+    void cameraCannotWatch() final;
+
+    /// How long live mode waits before it tries a camera held by another program again.
+    static constexpr TimeInterval kRetryAfterCameraInUse = 30;
 
 protected:
     explicit TickingMonitor(MonitorEnvironment environment) : environment_(environment), evaluation_(environment) {}
 
     /// One second of watching, on the main queue.
     virtual void tick() = 0;
+    /// Whether the mode watches again after the camera was held by another program.
+    virtual bool retriesCameraInUse() const { return false; }
 
     const PostureEvaluation& evaluation() const { return evaluation_; }
 
@@ -34,6 +41,7 @@ private:
     MonitorEnvironment environment_;
     PostureEvaluation evaluation_;
     std::unique_ptr<DispatchTimer> timer_;
+    std::unique_ptr<DispatchTimer> retry_;
 };
 
 /// Live mode: watches without end, confirming every posture that has lasted
@@ -46,6 +54,7 @@ public:
 
 private:
     void tick() override { evaluation().confirmLasting(*this); }
+    bool retriesCameraInUse() const override { return true; }
 };
 
 /// Manual mode: one check from start() that stops itself once a correct or

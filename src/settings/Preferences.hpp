@@ -126,6 +126,8 @@ public:
     /// The bytes stored in the user defaults under kNotificationSoundBookmarkKey,
     /// or nothing when there is no entry or it is not raw bytes.
     std::optional<std::vector<std::byte>> notificationSoundBookmark() const;
+    /// The user defaults the settings were made with.
+    const UserDefaults& userDefaults() const { return userDefaults_; }
 
 private:
     std::unique_ptr<SettingsStore> store_;

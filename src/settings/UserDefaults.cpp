@@ -50,8 +50,19 @@ std::optional<std::vector<std::byte>> UserDefaults::data(std::string_view key) c
 }
 
 void UserDefaults::setData(std::string_view key, std::span<const std::byte> bytes) const {
+    setValue(key, {{kBytesMember, encodeBase64(bytes)}});
+}
+
+std::optional<nlohmann::json> UserDefaults::value(std::string_view key) const {
+    const auto entries = readEntries(file_);
+    const auto entry = entries.find(key);
+    if (entry == entries.end()) return std::nullopt;
+    return *entry;
+}
+
+void UserDefaults::setValue(std::string_view key, const nlohmann::json& value) const {
     auto entries = readEntries(file_);
-    entries[std::string(key)] = {{kBytesMember, encodeBase64(bytes)}};
+    entries[std::string(key)] = value;
     writeEntries(file_, entries);
 }
 

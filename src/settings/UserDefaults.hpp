@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -52,6 +54,13 @@ public:
 
     /// Stores `text` under `key`, keeping the other entries, as setData does.
     void setString(std::string_view key, std::string_view text) const;
+
+    /// The value stored under `key`, whatever its kind; nothing when there is
+    /// no such entry or the file is missing or unreadable.
+    std::optional<nlohmann::json> value(std::string_view key) const;
+    /// Stores `value` under `key`, keeping the other entries. Throws
+    /// std::system_error when the file cannot be written.
+    void setValue(std::string_view key, const nlohmann::json& value) const;
 
     /// Removes the entry under `key`, keeping the others; does nothing when
     /// there is none. Throws std::system_error when the file cannot be written.

@@ -17,7 +17,7 @@ struct StatusSummary {
     StatusActivity activity = StatusActivity::standingBy;
     /// The monitor controller's current posture (it decides while watching).
     std::optional<Posture> posture;
-    /// Why no camera can be used, if so (Camera::unavailability).
+    /// Why the camera shows nothing to judge, if so (Camera::unavailability, a covered lens).
     std::optional<std::string> cameraProblem;
     IntervalState interval;
     /// The end of the timed pause under way, if any.

@@ -179,6 +179,8 @@ void UIController::monitorControllerDidChangePosture(MonitorController&, const s
     updateStatusItem();
 }
 
+void UIController::monitorControllerDidChangeCameraCover(MonitorController&) { statusItem_->update(); }
+
 void UIController::monitorControllerDidChangeDelayedPosture(MonitorController&, const std::optional<Posture>& posture) {
     if (posture && posture->state == Posture::State::poor) {
         showNotification();
@@ -250,7 +252,7 @@ StatusMenuState UIController::statusMenuState() const {
         .now = environment_.mainQueue.clock().now(),
         .timeZone = environment_.timeZone,
         .isPreferencesWindowVisible = isPreferencesWindowVisible(),
-        .cameraProblem = environment_.camera.unavailability(),
+        .cameraProblem = cameraProblem(),
         .pausedUntil = timedPause_.end(),
         .goodPosturePercentage = preferences.historyTotals().goodPosturePercentage(),
         .presets = presetTitles(),
@@ -267,7 +269,7 @@ DayFigures UIController::todayFigures() const {
 }
 
 StatusSummary UIController::statusSummary() const {
-    auto problem = environment_.camera.unavailability();
+    auto problem = cameraProblem();
     const auto interval = intervalState();
     return {
         .activity = statusActivity(!problem, isPreferencesWindowVisible(), interval),
@@ -276,6 +278,12 @@ StatusSummary UIController::statusSummary() const {
         .interval = interval,
         .pausedUntil = timedPause_.end(),
     };
+}
+
+std::optional<std::string> UIController::cameraProblem() const {
+    if (auto unavailable = environment_.camera.unavailability()) return unavailable;
+    if (monitorController_->isCameraCovered()) return std::string(MonitorController::kCameraCovered);
+    return std::nullopt;
 }
 
 }  // namespace spinewise

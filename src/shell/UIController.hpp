@@ -138,6 +138,7 @@ public:
                                            const std::optional<Posture>& posture) override;
     void monitorControllerDidChangeDelayedPosture(MonitorController& controller,
                                                   const std::optional<Posture>& posture) override;
+    void monitorControllerDidChangeCameraCover(MonitorController& controller) override;
 
     // StatusItemDatasource
     std::unique_ptr<QMenu> menuForStatusItem(StatusItem& item) override;
@@ -166,6 +167,8 @@ private:
     /// Today's figures: a binary search to today's first entries, so a long
     /// history costs no more than a short one.
     DayFigures todayFigures() const;
+    /// Why the camera shows nothing to judge: its unavailability, or a covered lens.
+    std::optional<std::string> cameraProblem() const;
 
     UIControllerEnvironment environment_;
     TimeZoneCalendar calendar_;

@@ -43,10 +43,9 @@ protected:
         preferencesEnvironmentIn(home.path(), alerts, screen, resources, mainQueue.clock(), notifications.center)};
     std::shared_ptr<ReplayDriver> driver = std::make_shared<ReplayDriver>(std::vector{first, second});
     std::shared_ptr<FrameReceiver> receiver = std::make_shared<FrameReceiver>("MonitorController");
-    Camera camera{
-        std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver},
-                                               driver->changeSources()),
-        CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
+    Camera camera{std::make_unique<DriverCaptureBackend>(std::vector<std::shared_ptr<const CaptureDriver>>{driver},
+                                                         driver->changeSources()),
+                  CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center}};
 };
 
 TEST_F(CameraReplayTest, StoppingDoesNotWaitForAFrameCallbackUnderWay) {
@@ -92,6 +91,25 @@ TEST_F(CameraReplayTest, AFailureOfTheDeviceIsAnAlertAndAnnouncedStop) {
     EXPECT_THAT(notifications.names, ElementsAre("sessionDidStartRunning", "sessionDidStopRunning"));
     EXPECT_FALSE(camera.isSessionRunning());
     EXPECT_EQ(camera.lastStop(), std::nullopt);
+}
+
+TEST_F(CameraReplayTest, AReplayDeviceHeldByAnotherProgramIsInUseQuietlyUntilItIsReleased) {
+    driver->holdElsewhere(replayID(first), true);
+    EXPECT_EQ(
+        driver->checkAvailable({replayID(first), "first"}),
+        CaptureError::make(CaptureErrorCode::deviceBusy, "The replay device \"first\" is in use by another program."));
+
+    camera.startCapture(receiver);
+    ASSERT_TRUE(serveMainQueueUntil([&] { return camera.isInUseElsewhere(); }));
+    EXPECT_EQ(camera.unavailability(), "Camera in use by another program");
+    EXPECT_FALSE(camera.isSessionRunning()) << "the session stopped by itself";
+    EXPECT_THAT(alerts->texts, IsEmpty());
+
+    driver->holdElsewhere(replayID(first), false);
+    camera.startCapture(receiver);
+    ASSERT_TRUE(eventually([&] { return receiver->frameCount() > 0; }));
+    ASSERT_TRUE(serveMainQueueUntil([&] { return !camera.unavailability(); }));
+    EXPECT_THAT(alerts->texts, IsEmpty());
 }
 
 }  // namespace

@@ -29,14 +29,15 @@ constexpr TimeInterval kStart = 800'000'000;
 struct CameraRig {
     /// `script` sets up the back end before the camera is made.
     explicit CameraRig(std::vector<VideoDevice> devices, std::optional<std::string> storedDevice = std::nullopt,
-                       const std::function<void(ScriptedCaptureBackend&)>& script = {}) {
+                       const std::function<void(ScriptedCaptureBackend&)>& script = {},
+                       std::optional<TimeInterval> firstFrameTimeLimit = std::nullopt) {
         preferences.setSelectedVideoDeviceUID(std::move(storedDevice));
         auto scripted = std::make_unique<ScriptedCaptureBackend>(std::move(devices));
         backend = scripted.get();
         if (script) script(*backend);
-        camera = std::make_unique<Camera>(
-            std::move(scripted),
-            CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(), notifications.center});
+        camera = std::make_unique<Camera>(std::move(scripted),
+                                          CameraEnvironment{mainQueue, preferences, *alerts, mainQueue.clock(),
+                                                            notifications.center, firstFrameTimeLimit});
     }
 
     TemporaryDirectory home;
@@ -277,9 +278,9 @@ TEST(CameraSelection, ADeviceThatCannotBeAttachedIsAnAlertAndLeavesNoInput) {
         {"device error",
          [](ScriptedCaptureBackend& backend) {
              backend.attachErrors[kExternal.uniqueID] = CaptureError::make(
-                 CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+                 CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
          },
-         "The camera \"External Camera\" is in use by another program."},
+         "No permission to use the camera \"External Camera\"."},
         {"input refused", [](ScriptedCaptureBackend& backend) { backend.refuseInputs = true; },
          "Cannot add input to AVCaptureSession"},
     };
@@ -297,8 +298,10 @@ TEST(CameraSelection, ADeviceThatCannotBeAttachedIsAnAlertAndLeavesNoInput) {
 }
 
 TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
-    const CaptureError busy =
-        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+    const CaptureError refused =
+        CaptureError::make(CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
+    const CaptureError busy = CaptureError::make(CaptureErrorCode::deviceBusy,
+                                                 "The camera \"External Camera\" is in use by another program.");
     struct Case {
         std::string name;
         std::vector<VideoDevice> devices;
@@ -308,29 +311,46 @@ TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
     const std::vector<Case> cases{
         {"a camera attached", {kBuiltIn}, [](CameraRig&) {}, std::nullopt},
         {"no camera at all", {}, [](CameraRig&) {}, "No camera found"},
-        {"the last camera unplugged", {kBuiltIn},
-         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); }, "No camera found"},
-        {"the camera in use unplugged while another remains", {kBuiltIn, kExternal},
-         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); }, "No camera chosen"},
-        {"none chosen", {kBuiltIn}, [](CameraRig& rig) { rig.camera->selectVideoDevice(std::nullopt); },
+        {"the last camera unplugged",
+         {kBuiltIn},
+         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); },
+         "No camera found"},
+        {"the camera in use unplugged while another remains",
+         {kBuiltIn, kExternal},
+         [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); },
          "No camera chosen"},
-        {"the chosen camera cannot be opened", {kBuiltIn, kExternal},
+        {"none chosen",
+         {kBuiltIn},
+         [](CameraRig& rig) { rig.camera->selectVideoDevice(std::nullopt); },
+         "No camera chosen"},
+        {"the chosen camera cannot be opened",
+         {kBuiltIn, kExternal},
+         [&refused](CameraRig& rig) {
+             rig.backend->attachErrors[kExternal.uniqueID] = refused;
+             rig.camera->selectVideoDevice(kExternal);
+         },
+         refused.description},
+        {"the chosen camera held by another program",
+         {kBuiltIn, kExternal},
          [&busy](CameraRig& rig) {
              rig.backend->attachErrors[kExternal.uniqueID] = busy;
              rig.camera->selectVideoDevice(kExternal);
          },
-         busy.description},
-        {"another camera chosen after one that could not be opened", {kBuiltIn, kExternal},
+         "Camera in use by another program"},
+        {"another camera chosen after one that could not be opened",
+         {kBuiltIn, kExternal},
          [&busy](CameraRig& rig) {
              rig.backend->attachErrors[kExternal.uniqueID] = busy;
              rig.camera->selectVideoDevice(kExternal);
              rig.camera->selectVideoDevice(kBuiltIn);
          },
          std::nullopt},
-        {"the session's run failed", {kBuiltIn},
+        {"the session's run failed",
+         {kBuiltIn},
          [](CameraRig& rig) {
              rig.camera->startCapture({});
-             rig.backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+             rig.backend->fail(
+                 CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
          },
          "The camera stopped delivering pictures."},
     };
@@ -360,8 +380,8 @@ TEST_F(CameraTest, AFailedRunCountsUntilTheNextFrameComes) {
         rig.mainQueue.runPending();
         return !camera.unavailability();
     }));
-    EXPECT_EQ(announced, (std::vector<std::optional<std::string>>{"The camera stopped delivering pictures.",
-                                                                   std::nullopt}))
+    EXPECT_EQ(announced,
+              (std::vector<std::optional<std::string>>{"The camera stopped delivering pictures.", std::nullopt}))
         << "each change announced once";
 }
 
@@ -373,13 +393,74 @@ TEST_F(CameraTest, OnlyTheFirstCameraFaultOfARunIsAnAlertTheLaterOnesAreLogged) 
     camera.startCapture(monitor);
     backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
     backend.attachErrors[kExternal.uniqueID] =
-        CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"External Camera\" is in use by another program.");
+        CaptureError::make(CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
     camera.selectVideoDevice(kExternal);
     rig.mainQueue.runPending();
 
     EXPECT_THAT(rig.alerts->texts, ElementsAre("The camera stopped delivering pictures."));
     EXPECT_THAT(log.lines(), ::testing::Contains("The camera stopped delivering pictures."));
-    EXPECT_THAT(log.lines(), ::testing::Contains("The camera \"External Camera\" is in use by another program."));
+    EXPECT_THAT(log.lines(), ::testing::Contains("No permission to use the camera \"External Camera\"."));
+}
+
+TEST(CameraInUse, AnotherProgramHoldingTheCameraIsNoAlertAndEveryStartTriesAgainUntilAFrameComes) {
+    const CaptureError busy = CaptureError::make(CaptureErrorCode::deviceBusy,
+                                                 "The camera \"Built-in Camera\" is in use by another program.");
+    constexpr TimeInterval kLimit = 4;
+    const struct {
+        const char* name;
+        /// Takes the camera away from the program, which then starts capture.
+        std::function<void(CameraRig&)> holdAndStart;
+        /// Gives it back.
+        std::function<void(CameraRig&)> release;
+        const char* logged;
+    } cases[] = {
+        {"busy when attached",
+         [&](CameraRig& rig) {
+             rig.backend->attachErrors[kBuiltIn.uniqueID] = busy;
+             rig.camera->selectVideoDevice(kBuiltIn);
+             rig.camera->startCapture({});
+         },
+         [](CameraRig& rig) { rig.backend->attachErrors.clear(); }, "is in use by another program."},
+        {"busy when the session starts",
+         [&](CameraRig& rig) {
+             rig.camera->startCapture({});
+             rig.backend->fail(busy);
+         },
+         [](CameraRig&) {}, "is in use by another program."},
+        {"no frame within the time limit",
+         [&](CameraRig& rig) {
+             rig.camera->startCapture({});
+             rig.mainQueue.advance(kLimit - 0.1);
+             EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "not before the limit";
+             rig.mainQueue.advance(0.1);
+         },
+         [](CameraRig&) {}, "No picture from the camera 4.0 s after the start: another program holds it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogRecorder log;
+        CameraRig rig({kBuiltIn}, std::nullopt, {}, kLimit);
+        c.holdAndStart(rig);
+        rig.mainQueue.runPending();
+
+        EXPECT_EQ(rig.camera->unavailability(), "Camera in use by another program");
+        EXPECT_TRUE(rig.camera->isInUseElsewhere());
+        EXPECT_THAT(rig.alerts->texts, IsEmpty());
+        EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr(c.logged)));
+
+        rig.camera->stopCapture();
+        c.release(rig);
+        const auto receiver = std::make_shared<FrameReceiver>("MonitorController");
+        rig.camera->startCapture(receiver);
+        rig.mainQueue.runPending();
+        EXPECT_EQ(rig.camera->videoInputDevice(), kBuiltIn) << "the start took the device again";
+        EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "found out afresh";
+        rig.backend->capture(numberedFrame(1));
+        ASSERT_TRUE(eventually([&] { return receiver->frameCount() == 1; }));
+        rig.mainQueue.advance(kLimit);
+        EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "a frame came in time";
+        EXPECT_THAT(rig.alerts->texts, IsEmpty());
+    }
 }
 
 TEST_F(CameraTest, StartAndStopOffTheMainThreadStopTheProgram) {

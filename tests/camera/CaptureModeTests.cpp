@@ -47,7 +47,8 @@ TEST(CaptureModeChoice, TheSmallestFrameWithEnoughLinesAtTheFastestRateWithinThe
         {"a smaller frame has too few lines",
          {{kYuyv, 320, 240, {fps(15)}}, {kYuyv, 352, 288, {fps(15)}}, webcamYuyv720},
          CaptureMode{kYuyv, 1280, 720, fps(10)}},
-        {"a wider frame of the same lines costs more", {{kMjpeg, 848, 480, {fps(15)}}, webcamMjpeg480},
+        {"a wider frame of the same lines costs more",
+         {{kMjpeg, 848, 480, {fps(15)}}, webcamMjpeg480},
          CaptureMode{kMjpeg, 640, 480, fps(15)}},
         {"a size at a rate within the limit beats a smaller one that is too fast",
          {{kMjpeg, 640, 480, {fps(30)}}, {kMjpeg, 800, 600, {fps(20), fps(15)}}},
@@ -58,7 +59,8 @@ TEST(CaptureModeChoice, TheSmallestFrameWithEnoughLinesAtTheFastestRateWithinThe
         {"only too few lines: the largest frame",
          {{kYuyv, 320, 240, {fps(30)}}, {kYuyv, 424, 240, {fps(15)}}, {kYuyv, 352, 288, {fps(30), fps(10)}}},
          CaptureMode{kYuyv, 352, 288, fps(10)}},
-        {"a rate like 1001/15000 counts as 15 fps", {{kYuyv, 640, 480, {{1001, 30000}, {1001, 15000}}}},
+        {"a rate like 1001/15000 counts as 15 fps",
+         {{kYuyv, 640, 480, {{1001, 30000}, {1001, 15000}}}},
          CaptureMode{kYuyv, 640, 480, {1001, 15000}}},
         {"no rates listed", {{kYuyv, 640, 480, {}}}, CaptureMode{kYuyv, 640, 480, {}}},
         {"YUYV and MJPEG first; another format only without them",
@@ -157,11 +159,8 @@ TEST(JpegDecoder, DecodesMotionJpegAtTheSmallestScaleThatKeepsEnoughLines) {
         cv::Size decoded;
     };
     const std::vector<Case> cases{
-        {{1920, 1080}, 480, {960, 540}},
-        {{1280, 960}, 480, {640, 480}},
-        {{1280, 720}, 480, {1280, 720}},
-        {{640, 480}, 480, {640, 480}},
-        {{1280, 960}, 100, {160, 120}},
+        {{1920, 1080}, 480, {960, 540}}, {{1280, 960}, 480, {640, 480}}, {{1280, 720}, 480, {1280, 720}},
+        {{640, 480}, 480, {640, 480}},   {{1280, 960}, 100, {160, 120}},
     };
     JpegDecoder decoder;
     for (const auto& c : cases) {

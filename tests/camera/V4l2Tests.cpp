@@ -2,7 +2,9 @@
 #include "camera/FolderWatch.hpp"
 #include "camera/V4l2DeviceTree.hpp"
 #include "camera/V4l2Driver.hpp"
+#include "camera/VideoDataOutput.hpp"
 #include "foundation/Log.hpp"
+#include "foundation/SerialQueue.hpp"
 #include "support/CameraTestSupport.hpp"
 #include "support/FakeV4l2Camera.hpp"
 
@@ -309,9 +311,9 @@ TEST_F(V4l2StreamingTest, ACameraWithoutAModeWeDecodeKeepsItsOwnFormatIfWeDecode
             EXPECT_EQ(retrievedNumber(reader), 3);
         } else {
             ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
-            EXPECT_EQ(std::get<CaptureError>(opened).code, static_cast<int>(c.ownFormat
-                                                                                ? CaptureErrorCode::unsupportedFormat
-                                                                                : CaptureErrorCode::cannotOpen));
+            EXPECT_EQ(
+                std::get<CaptureError>(opened).code,
+                static_cast<int>(c.ownFormat ? CaptureErrorCode::unsupportedFormat : CaptureErrorCode::cannotOpen));
         }
     }
 }
@@ -334,8 +336,8 @@ TEST_F(V4l2StreamingTest, ACameraThatRefusesItsModeOrStreamIsAnErrorThatNamesIt)
          CaptureError::make(CaptureErrorCode::deviceNotConnected,
                             "The camera \"HD Webcam: HD Webcam\" is not connected.")},
         {false, EIO,
-         CaptureError::make(CaptureErrorCode::cannotOpen, "Cannot open the camera \"HD Webcam: HD Webcam\" (" + node +
-                                                              "): Input/output error.")},
+         CaptureError::make(CaptureErrorCode::cannotOpen,
+                            "Cannot open the camera \"HD Webcam: HD Webcam\" (" + node + "): Input/output error.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.description);
@@ -411,6 +413,34 @@ TEST_F(V4l2StreamingTest, AFailedWaitIsTheDeviceGoneWhenItsNodeGoesOrItSaysSoOth
             EXPECT_TRUE(std::holds_alternative<DeviceGone>(grab));
         }
         std::ofstream(tree.root() / "dev/video0") << "";
+    }
+}
+
+TEST_F(V4l2StreamingTest, ACameraAnotherProgramStreamsFromStopsTheSessionWithABusyError) {
+    // Attached while free; by the start of the session another program has
+    // taken the capture queue (REQBUFS refused) or starts streaming first (STREAMON refused).
+    const std::function<void()> takeAway[] = {
+        [&] { access->setClaimError("video0", EBUSY); },
+        [&] { camera->failStart(EBUSY); },
+    };
+    const auto node = (tree.root() / "dev/video0").string();
+    for (const auto& take : takeAway) {
+        SerialQueue outputQueue("test-output");
+        DriverCaptureBackend backend({std::make_shared<V4l2Driver>(tree.root(), access, ModeNeed{4, 15})}, {});
+        EventLog events;
+        backend.setEvents(&events);
+        backend.addOutput(VideoDataOutput::make(outputQueue, [](const cv::Mat&, Rect) {}));
+        ASSERT_TRUE(std::holds_alternative<InputAttached>(backend.attachInput(kWebcam)));
+        take();
+        backend.startRunning();
+
+        ASSERT_TRUE(events.waitFor("stop"));
+        EXPECT_THAT(events.events(), ElementsAre("start",
+                                                 "error: The camera \"HD Webcam: HD Webcam\" (" + node +
+                                                     ") is in use by another program.",
+                                                 "stop"));
+        access->setClaimError("video0", 0);
+        camera->failStart(0);
     }
 }
 

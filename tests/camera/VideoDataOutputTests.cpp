@@ -66,7 +66,8 @@ TEST(VideoDataOutput, WantsAFrameOnlyWhileNoneWaitsForTheQueueAndTheHandlerIsIdl
     VirtualMainQueue queue;
     std::shared_ptr<VideoDataOutput> output;
     std::vector<bool> wantedWhileHandling;
-    output = VideoDataOutput::make(queue, [&](const cv::Mat&, Rect) { wantedWhileHandling.push_back(output->wantsFrame()); });
+    output = VideoDataOutput::make(queue,
+                                   [&](const cv::Mat&, Rect) { wantedWhileHandling.push_back(output->wantsFrame()); });
 
     EXPECT_TRUE(output->wantsFrame());
     output->offer(numberedFrame(1));

@@ -4,6 +4,7 @@
 #include "detection/Detector.hpp"
 #include "detection/DlibFaceFinder.hpp"
 #include "detection/TrackingFaceDetector.hpp"
+#include "support/TestPhotos.hpp"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -15,15 +16,6 @@
 
 namespace spinewise {
 namespace {
-
-const std::filesystem::path kTestData = SPINEWISE_TESTDATA_DIR;
-const std::filesystem::path kModel = std::filesystem::path(SPINEWISE_RESOURCE_DIR) / BlazeFaceFinder::kModelResource;
-
-cv::Mat photo(const char* name) {
-    auto image = readImageFile(kTestData / name);
-    if (!image) ADD_FAILURE() << "missing test photo " << name << " (scripts/fetch-assets.sh)";
-    return image.value_or(cv::Mat());
-}
 
 /// The picture moved down by `rows`, black above, its bottom cut off.
 cv::Mat shiftedDown(const cv::Mat& image, int rows) {

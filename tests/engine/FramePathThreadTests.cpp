@@ -52,7 +52,7 @@ void checkFramePath(bool judgeOnWorker) {
     std::thread frames([&] {
         for (std::size_t frame = 0; frame < kFrames && allClassified; ++frame) {
             faces->set(frame % 2 == 0 ? kSlumpedFace : kUprightFace);
-            backend.capture(cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(128)));
+            backend.capture(litFrame());
             allClassified = eventually([&] { return transcript.linesWith("posture ").size() > frame; }, 10);
         }
         main.async([&] {

@@ -3,6 +3,11 @@
 // and frames that arrive too late.
 #include "support/EngineTestSupport.hpp"
 
+#include "monitoring/TickingMonitor.hpp"
+#include "settings/CalibratedFace.hpp"
+
+#include <gmock/gmock.h>
+
 #include <limits>
 #include <utility>
 
@@ -390,6 +395,165 @@ TEST_F(MonitorControllerTest, AScheduledCheckConfirmsPoorThenCorrectThenRestsUnt
     main.advance(60);
     EXPECT_TRUE(camera.isSessionRunning());
     EXPECT_EQ(transcript.linesWith("Session").back(), at(kStart + 69) + "log Session start");
+}
+
+const CaptureError kHeldElsewhere =
+    CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"Built-in Camera\" is in use by another program.");
+
+TEST_F(MonitorControllerTest, AScheduledCheckWithTheCameraHeldElsewhereIsSkippedQuietlyAndTheNextCheckTriesAgain) {
+    const struct {
+        const char* name;
+        /// Before the controller starts its first burst.
+        std::function<void()> before;
+        /// Once the burst has started the camera.
+        std::function<void()> after;
+    } cases[] = {
+        {"busy once the session runs", [] {}, [this] { backend->fail(kHeldElsewhere); }},
+        {"busy when the burst starts",
+         [this] {
+             backend->attachErrors[kDevice.uniqueID] = kHeldElsewhere;
+             camera.selectVideoDevice(kDevice);
+         },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transcript.clear();
+        c.before();
+        controller = makeController();  // scheduled every minute: a burst begins
+        main.runPending();
+        const auto startsBefore = backend->startCount;
+
+        c.after();
+        faces->set(kSlumpedFace);  // whatever shows up would be poor
+        main.advance(20);
+
+        EXPECT_FALSE(camera.isSessionRunning());
+        EXPECT_EQ(camera.unavailability(), "Camera in use by another program");
+        EXPECT_TRUE(controller->isRunning());
+        EXPECT_THAT(transcript.linesWith("confirmed"), ::testing::IsEmpty()) << "no alert, nothing confirmed";
+        EXPECT_THAT(history(), ::testing::IsEmpty());
+        EXPECT_THAT(alerts->texts, ::testing::IsEmpty());
+        EXPECT_EQ(transcript.linesWith("Check skipped").size(), 1U);
+
+        // Released; the next check, a minute after the skipped one ended, runs as usual.
+        backend->attachErrors.clear();
+        main.advance(60);
+        ASSERT_TRUE(camera.isSessionRunning());
+        EXPECT_EQ(backend->startCount, startsBefore + 1);
+        for (int frame = 0; frame < 15; ++frame) showFace(kSlumpedFace);
+        EXPECT_EQ(camera.unavailability(), std::nullopt);
+        ASSERT_FALSE(history().empty());
+        EXPECT_EQ(history().back().state, State::poor);
+        controller->stop();
+        controller.reset();
+        main.runPending();
+        preferences.setHistory({});
+    }
+}
+
+TEST_F(MonitorControllerTest, LiveModeWithTheCameraHeldElsewhereWaitsThirtySecondsAndTriesAgain) {
+    preferences.setScheduleInterval(0);
+    controller = makeController();
+    main.runPending();
+    ASSERT_TRUE(camera.isSessionRunning());
+    const auto startsBefore = backend->startCount;
+
+    backend->fail(kHeldElsewhere);
+    main.runPending();
+    const auto failedAt = main.clock().now();
+    main.advance(TickingMonitor::kRetryAfterCameraInUse - 1);
+    EXPECT_FALSE(camera.isSessionRunning());
+    EXPECT_EQ(backend->startCount, startsBefore) << "not tried again before the wait is over";
+    EXPECT_THAT(transcript.linesWith("confirmed poor"), ::testing::IsEmpty());
+
+    main.advance(1);
+    EXPECT_TRUE(camera.isSessionRunning());
+    EXPECT_EQ(backend->startCount, startsBefore + 1);
+    EXPECT_EQ(main.clock().now() - failedAt, TickingMonitor::kRetryAfterCameraInUse);
+
+    // Still held: another wait. Pausing ends the waiting for good.
+    backend->fail(kHeldElsewhere);
+    main.runPending();
+    controller->stop();
+    main.advance(2 * TickingMonitor::kRetryAfterCameraInUse);
+    EXPECT_FALSE(camera.isSessionRunning());
+    EXPECT_EQ(backend->startCount, startsBefore + 1);
+}
+
+TEST_F(MonitorControllerTest, ACoveredOrDarkCameraRecordsNothingRaisesNoAlertAndSaysSo) {
+    // Sensor noise of a few grey levels on an even picture.
+    const auto noisy = [](double level, double noise) {
+        cv::Mat frame(kFrameHeight, kFrameWidth, CV_8UC3);
+        cv::RNG(3).fill(frame, cv::RNG::NORMAL, level, noise);
+        return frame;
+    };
+    const struct {
+        const char* name;
+        cv::Mat frame;
+    } cases[] = {
+        {"a dark room", noisy(8, 4)},
+        {"a hand over the lens, lit from behind", noisy(90, 1.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller = makeController();
+        main.runPending();
+        transcript.clear();
+        const auto began = main.clock().now();
+
+        // A detector would see things in the noise: a slumped face, say.
+        for (int frame = 0; frame < 40 && camera.isSessionRunning(); ++frame) showFace(kSlumpedFace, c.frame);
+
+        EXPECT_THAT(transcript.linesWith("confirmed"),
+                    (Lines{at(began + 11) + "confirmed unknown", at(began + 11) + "confirmed nil"}))
+            << "the burst ends as one without a face";
+        EXPECT_THAT(history(), ::testing::IsEmpty());
+        EXPECT_TRUE(controller->isCameraCovered()) << "until a frame shows light";
+        EXPECT_EQ(transcript.linesWith("camera covered").size(), 1U);
+
+        main.advance(60);
+        showFace(kUprightFace);
+        EXPECT_FALSE(controller->isCameraCovered());
+        EXPECT_EQ(controller->posture()->state, State::correct);
+        controller->stop();
+        controller.reset();
+        main.runPending();
+    }
+}
+
+TEST_F(MonitorControllerTest, WithSeveralFacesTheOneNearestTheCalibratedFaceIsJudgedElseTheLargest) {
+    // A colleague close behind, large and upright; the user smaller, slumped.
+    const FaceFeature colleague{Rect{70, 40, 80, 70}, Point{90, 90}, Point{130, 90}};
+    const FaceFeature user{Rect{10, 0, 40, 40}, Point{20, 25}, Point{40, 25}};
+    const Size frame{kFrameWidth, kFrameHeight};
+    const struct {
+        const char* name;
+        std::optional<FacePlacement> calibrated;
+        State judged;
+    } cases[] = {
+        {"nothing calibrated: the largest", std::nullopt, State::correct},
+        {"calibrated where the user sits", placementOf(user.bounds, frame), State::poor},
+        {"calibrated a little off", FacePlacement{0.2, 0.2, 0.3, 0.3}, State::poor},
+        {"calibrated where the colleague is", placementOf(colleague.bounds, frame), State::correct},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.calibrated) {
+            storeCalibratedFace(preferences.userDefaults(), *c.calibrated);
+        } else {
+            preferences.userDefaults().removeValue(kCalibratedFaceKey);
+        }
+        controller = makeController();  // reads the calibrated face as it starts
+        main.runPending();
+        captureFacesQueued({colleague, user});
+        main.advance(MonitorController::kFrameInterval);
+        ASSERT_TRUE(controller->posture());
+        EXPECT_EQ(controller->posture()->state, c.judged);
+        controller->stop();
+        controller.reset();
+        main.runPending();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "settings/AlertStyle.hpp"
 #include "settings/Base64.hpp"
 #include "settings/BoundedJson.hpp"
+#include "settings/CalibratedFace.hpp"
 #include "settings/UserDefaults.hpp"
 
 #include <limits>
@@ -222,6 +223,33 @@ TEST_F(BookmarkTest, PreferencesReadTheSoundBookmarkFromTheUserDefaults) {
 
     writeFile(userDefaultsFile(), R"({"notificationSoundSecurityBookmarkKey": "/home/u/Music/ding.ogg"})");
     EXPECT_FALSE(preferences->notificationSoundBookmark()) << "a string is not raw bytes";
+}
+
+TEST_F(UserDefaultsTest, TheCalibratedFaceReadsBackAndAnythingElseUnderItsKeyIsNone) {
+    EXPECT_EQ(calibratedFace(defaults), std::nullopt) << "no file yet";
+    defaults.setData("other", bytesOf("kept"));
+    const FacePlacement placed{0.25, 0.5, 0.2, 0.3};
+    storeCalibratedFace(defaults, placed);
+    EXPECT_EQ(calibratedFace(defaults), placed);
+    EXPECT_EQ(defaults.data("other"), bytesOf("kept"));
+
+    const struct {
+        const char* name;
+        nlohmann::json stored;
+    } notPlacements[] = {
+        {"a number", 3},
+        {"a member missing", {{"centreX", 0.2}, {"centreY", 0.5}, {"width", 0.2}}},
+        {"a member as text", {{"centreX", "0.2"}, {"centreY", 0.5}, {"width", 0.2}, {"height", 0.3}}},
+        {"no width", {{"centreX", 0.2}, {"centreY", 0.5}, {"width", 0}, {"height", 0.3}}},
+        {"a negative height", {{"centreX", 0.2}, {"centreY", 0.5}, {"width", 0.2}, {"height", -0.3}}},
+    };
+    for (const auto& [name, stored] : notPlacements) {
+        SCOPED_TRACE(name);
+        defaults.setValue(kCalibratedFaceKey, stored);
+        EXPECT_EQ(calibratedFace(defaults), std::nullopt);
+    }
+    defaults.setValue(kCalibratedFaceKey, {{"centreX", 0}, {"centreY", 1}, {"width", 1}, {"height", 1}});
+    EXPECT_EQ(calibratedFace(defaults), (FacePlacement{0, 1, 1, 1})) << "whole numbers are numbers";
 }
 
 }  // namespace

@@ -730,10 +730,17 @@ TEST_F(UIControllerTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhich
         {"cannot be opened",
          [this] {
              backend->attachErrors[kDevice.uniqueID] =
+                 CaptureError::make(CaptureErrorCode::accessDenied, "No permission to use the camera.");
+             camera.selectVideoDevice(kDevice);
+         },
+         "No permission to use the camera."},
+        {"held by another program",
+         [this] {
+             backend->attachErrors[kDevice.uniqueID] =
                  CaptureError::make(CaptureErrorCode::deviceBusy, "The camera is in use by another program.");
              camera.selectVideoDevice(kDevice);
          },
-         "The camera is in use by another program."},
+         "Camera in use by another program"},
         {"failed while running",
          [this] {
              backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
@@ -764,7 +771,8 @@ TEST_F(UIControllerTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhich
         EXPECT_THAT(items, ::testing::Not(::testing::Contains("Resume")));
         EXPECT_THAT(items, ::testing::Not(::testing::Contains("Pause for 30 minutes")));
     }
-    EXPECT_EQ(alerts->texts.size(), 1U) << "the first fault of the run is an alert, the others are logged";
+    EXPECT_EQ(alerts->texts.size(), 1U)
+        << "the first fault of the run is an alert, the others are logged; a camera in use is none";
 }
 
 TEST_F(UIControllerTest, TheMenuRefreshRunsOnlyWhileTheMenuIsOpen) {

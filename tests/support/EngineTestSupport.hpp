@@ -16,6 +16,8 @@
 #include "settings/Preferences.hpp"
 #include "support/TestPreferences.hpp"
 
+#include <opencv2/core.hpp>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +41,13 @@ inline FaceFeature faceWithEyesAt(double eyeY) {
 inline const FaceFeature kUprightFace = faceWithEyesAt(100);  // eyes at 750 points: correct
 inline const FaceFeature kSlumpedFace = faceWithEyesAt(20);   // eyes at 150 points: poor
 
+/// A frame with light and detail in it, as a camera shows a room.
+inline cv::Mat litFrame() {
+    cv::Mat frame(kFrameHeight, kFrameWidth, CV_8UC3);
+    cv::RNG(7).fill(frame, cv::RNG::UNIFORM, 40, 220);
+    return frame;
+}
+
 /// Writes every delegate call into the transcript: "posture <state>|nil", "confirmed <state>|nil".
 class RecordingControllerDelegate final : public MonitorControllerDelegate {
 public:
@@ -50,6 +59,9 @@ public:
     }
     void monitorControllerDidChangeDelayedPosture(MonitorController&, const std::optional<Posture>& posture) override {
         transcript_.add("confirmed " + name(posture));
+    }
+    void monitorControllerDidChangeCameraCover(MonitorController& controller) override {
+        transcript_.add(controller.isCameraCovered() ? "camera covered" : "camera uncovered");
     }
 
     /// The current postures reported, in order.
@@ -103,18 +115,26 @@ protected:
     /// Captures a frame showing `face` and waits (in real time) until the
     /// frame queue has handed it to the throttle: the throttle's first step
     /// waits on the main queue, which nothing else feeds meanwhile.
-    void captureQueued(std::optional<FaceFeature> face) {
+    void captureQueued(std::optional<FaceFeature> face, const cv::Mat& frame = litFrame()) {
         faces->set(face);
+        captureFrameQueued(frame);
+    }
+    /// A lit frame in which the detector finds `features`.
+    void captureFacesQueued(std::vector<FaceFeature> features) {
+        faces->setFeatures(std::move(features));
+        captureFrameQueued(litFrame());
+    }
+    void captureFrameQueued(const cv::Mat& frame) {
         const auto pending = main.pendingTaskCount();
-        backend->capture(cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(128)));
+        backend->capture(frame.clone());
         ASSERT_TRUE(eventually([&] { return main.pendingTaskCount() != pending; }, 20))
             << "the frame never reached the main queue";
     }
 
     /// One throttle period: a frame showing `face`, captured when the
     /// session runs and classified after the delay. Returns the time then.
-    TimeInterval showFace(std::optional<FaceFeature> face) {
-        if (camera.isSessionRunning()) captureQueued(face);
+    TimeInterval showFace(std::optional<FaceFeature> face, const cv::Mat& frame = litFrame()) {
+        if (camera.isSessionRunning()) captureQueued(face, frame);
         main.advance(MonitorController::kFrameInterval);
         return main.clock().now();
     }

@@ -5,6 +5,7 @@
 #include "foundation/Log.hpp"
 #include "posture/EyeLevelRule.hpp"
 #include "posture/Measure.hpp"
+#include "settings/CalibratedFace.hpp"
 #include "settings/Preferences.hpp"
 #include "windows/calibration/CameraChooser.hpp"
 #include "windows/calibration/PresetsPopover.hpp"
@@ -142,6 +143,16 @@ bool PreviewViewController::setLaunchAtLogin(bool enabled) {
 void PreviewViewController::setEyeLevelFromPointer(double fractionOfHeight) {
     if (!(fractionOfHeight > kLowestEyeLevel && fractionOfHeight < kHighestEyeLevel)) return;
     environment_.preferences.setEyeLevelInPercent(fractionOfHeight);
+    rememberUserFace();
+}
+
+void PreviewViewController::rememberUserFace() const {
+    if (!shownFace_) return;
+    try {
+        storeCalibratedFace(environment_.preferences.userDefaults(), *shownFace_);
+    } catch (const std::exception& error) {
+        logLine(std::string("Cannot keep the calibrated face: ") + error.what());
+    }
 }
 
 void PreviewViewController::placeLineBelowEyes() {
@@ -152,6 +163,7 @@ void PreviewViewController::placeLineBelowEyes() {
     const double level = std::clamp(lowerEye / height - kLineMarginBelowEyes, std::nextafter(kLowestEyeLevel, 1.0),
                                     std::nextafter(kHighestEyeLevel, 0.0));
     environment_.preferences.setEyeLevelInPercent(level);
+    rememberUserFace();
 }
 
 void PreviewViewController::togglePresets() {
@@ -174,6 +186,7 @@ void PreviewViewController::showFrame(AnalyzedFrame frame) {
     auto posture = classifyPosture(frame.face, frame.imageSize, target, environment_.preferences.eyeLevelInPercent(),
                                    environment_.mainQueue.clock().now());
     if (frame.face) posture.detectedFace = mappedFace(*frame.face, frame.imageSize, target);
+    shownFace_ = frame.face ? std::optional(placementOf(frame.face->faceRect, frame.imageSize)) : std::nullopt;
     applyPosture(posture);
     previewView_->setPicture(std::move(frame.picture));
 }
@@ -212,6 +225,7 @@ void PreviewViewController::refreshCameraState() {
 QString PreviewViewController::cameraMessage(const std::string& unavailability) {
     if (unavailability == Camera::kNoCameraFound) return tr(kNoCameraMessage);
     if (unavailability == Camera::kNoCameraChosen) return tr(kNoCameraChosenMessage);
+    if (unavailability == Camera::kCameraInUse) return tr(kCameraInUseMessage);
     return QString::fromStdString(unavailability) + QLatin1Char(' ') + tr(kCameraFaultAdvice);
 }
 

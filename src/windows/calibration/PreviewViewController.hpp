@@ -5,6 +5,7 @@
 #include "foundation/ObserverRegistry.hpp"
 #include "foundation/Queue.hpp"
 #include "platform/LoginItem.hpp"
+#include "posture/FaceChoice.hpp"
 #include "windows/PreferencesViewController.hpp"
 #include "windows/calibration/MonochromeFilter.hpp"
 #include "windows/calibration/PreviewPosture.hpp"
@@ -59,6 +60,8 @@ public:
     static constexpr const char* kInstruction = "Sit upright, then drag the yellow line to the height of your eyes.";
     static constexpr const char* kNoCameraMessage = "No camera found. Connect a camera or choose another.";
     static constexpr const char* kNoCameraChosenMessage = "No camera is chosen. Choose one below.";
+    static constexpr const char* kCameraInUseMessage =
+        "Camera in use by another program. Close that program, or choose another camera.";
     /// Follows the camera's own words when the chosen camera cannot be opened or stopped working.
     static constexpr const char* kCameraFaultAdvice = "Choose another camera, or close the program that uses it.";
 
@@ -108,6 +111,9 @@ private:
     void showFrame(AnalyzedFrame frame);
     void applyPosture(const Posture& posture);
     void refreshNoFaceText();
+    /// Keeps where the face shown now lies in the frame, for the monitor to
+    /// pick the user's face among several; called when the eye level is set.
+    void rememberUserFace() const;
     /// Shows in the preview why the camera gives no picture, if it does not;
     /// keeps the camera chooser's list in step with the connected cameras.
     void refreshCameraState();
@@ -125,6 +131,8 @@ private:
     std::shared_ptr<PreviewFrameAnalyzer> analyzer_;
     MonochromeFilter monochrome_ = MonochromeFilter::initial();
     PreviewPosture posture_;
+    /// The face of the frame shown last, placed in that frame.
+    std::optional<FacePlacement> shownFace_;
     std::unique_ptr<DispatchTimer> timer_;
     std::vector<ObservationToken> observations_;
     /// Whether the tab started the camera and has not stopped it.

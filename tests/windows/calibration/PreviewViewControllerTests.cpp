@@ -350,7 +350,7 @@ TEST_F(CalibrationTabTest, WithoutACameraThePreviewSaysSoAndTakesOnePluggedInThe
 }
 
 TEST_F(CalibrationTabTest, ACameraThatCannotBeOpenedIsSaidSoInItsOwnWordsUntilAnotherIsChosen) {
-    const auto busy = CaptureError::make(CaptureErrorCode::deviceBusy, "The camera is busy.");
+    const auto busy = CaptureError::make(CaptureErrorCode::cannotOpen, "The camera is busy.");
     const struct {
         const char* name;
         std::function<void()> fail;
