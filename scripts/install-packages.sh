@@ -17,6 +17,7 @@ packages=(
   python3 ffmpeg xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr dbus dbus-x11 imagemagick
   libwayland-dev libwayland-bin
   sway swaybg grim xwayland
+  weston
   clang-14 libclang-rt-14-dev
 )
 # The npm client may come from a nodejs build that bundles it.

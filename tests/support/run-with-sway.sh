@@ -24,20 +24,9 @@ for tool in sway swaybar swaymsg Xwayland xhost dbus-daemon busctl; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-packages.sh installs it)"
 done
 
-session_user=$(id -un)
-as_session_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  session_user=spinewise-test
-  if ! id "$session_user" >/dev/null 2>&1; then
-    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-      "$session_user" 2>/dev/null || id "$session_user" >/dev/null 2>&1 ||
-      skip "sway refuses root and no user $session_user could be made"
-  fi
-  as_session_user=(setpriv --reuid="$session_user" --regid="$session_user" --init-groups --)
-fi
-
 runner=run-with-sway.sh
 . "$(dirname "$0")/session-processes.sh"
+unprivileged_session_user sway
 chmod 755 "$work"
 
 # The session bus, open to every user: sway's children and the command may run as two.

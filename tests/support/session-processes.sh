@@ -43,3 +43,19 @@ run_command() {
   set -e
   exit "$status"
 }
+
+# Sets session_user, and as_session_user to the command prefix that runs a
+# compositor as that user: the caller, or as root the system user
+# spinewise-test (made when missing), since a compositor may refuse root.
+unprivileged_session_user() {
+  session_user=$(id -un)
+  as_session_user=()
+  [ "$(id -u)" -eq 0 ] || return 0
+  session_user=spinewise-test
+  if ! id "$session_user" >/dev/null 2>&1; then
+    useradd --system --user-group --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+      "$session_user" 2>/dev/null || id "$session_user" >/dev/null 2>&1 ||
+      skip "$1 refuses root and no user $session_user could be made"
+  fi
+  as_session_user=(setpriv --reuid="$session_user" --regid="$session_user" --init-groups --)
+}
