@@ -149,7 +149,7 @@ show_pixels() {
 wait_for 30 overlay_up || { show_pixels overlay >&2; fail "the overlay is not translucent on weston's screen"; }
 show_pixels overlay
 # weston's own view of it: where it is and whether it counts as opaque.
-scene_graph | awk '/View [0-9]+/ {view = $0} /position: \(0, 0\) -> \(1280, 720\)/ && view !~ /background/ {
+scene_graph | awk '/View [0-9]+/ {view = $0} /position: \(0, 0\) -> \(1280, 720\)/ && view != "" && view !~ /background/ {
   print "weston:" view; getline; print "weston:" $0}'
 
 # 4. A click through the overlay reaches the X11 window below it. The X
