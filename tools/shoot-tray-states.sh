@@ -5,7 +5,7 @@
 #   standing-by  the preferences window is open (it has the camera)
 #   good         the replayed face above the eye level, live mode
 #   poor         the face below it
-#   no-face      a grey picture
+#   no-face      a lit picture without a face (a smooth, seeded pattern)
 #   paused       "Pause" chosen in the tray menu
 #   no-camera    the replayed camera's folder taken away
 #
@@ -39,7 +39,7 @@ fail() { echo "shoot-tray-states: $*" >&2; echo "--- program output" >&2; cat "$
 # The face in the upper or lower half of the camera's frame (show_face up|down).
 . "$(dirname "$0")/../tests/integration/replayed-face.sh"
 replay_face "$picture"
-convert -size 480x480 xc:'#808080' "$work/blank.png"
+convert -size 480x480 -seed 7 plasma:grey40-grey80 "$work/blank.png"
 
 # Live mode, the eye level halfway, posture times long enough that no posture
 # is confirmed (the overlay never covers the panel), the preferences window
