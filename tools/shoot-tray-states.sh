@@ -29,9 +29,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/spinewise-tray.XXXXXX")
 pid=
 tray=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$tray" ] && kill "$tray" 2>/dev/null; rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/com.brightfold.spinewise" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/private-home.sh"
+use_private_home
 log=$work/spinewise.log
 
 fail() { echo "shoot-tray-states: $*" >&2; echo "--- program output" >&2; cat "$log" >&2 2>/dev/null; exit 1; }

@@ -17,13 +17,10 @@ mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/spinewise-glow.XXXXXX")
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/com.brightfold.spinewise" "$XDG_DATA_HOME/com.brightfold.spinewise" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/private-home.sh"
+use_private_home
 
-mkdir -p "$work/camera"
-convert "$picture" -crop 300x300+74+0 +repage -resize 480x480 "$work/camera/frame.png"
-export SPINEWISE_REPLAY_DEVICES=$work/camera
+replay_still "$picture"
 
 # Watching all the time, the eye level above the replayed eyes: poor after a second.
 python3 - "$XDG_DATA_HOME/com.brightfold.spinewise/preferences.plist" <<'PY'

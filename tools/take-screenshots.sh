@@ -18,13 +18,10 @@ mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/spinewise-shots.XXXXXX")
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/com.brightfold.spinewise" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/private-home.sh"
+use_private_home
 
-mkdir -p "$work/camera"
-convert "$picture" -crop 300x300+74+0 +repage -resize 480x480 "$work/camera/frame.png"
-export SPINEWISE_REPLAY_DEVICES=$work/camera
+replay_still "$picture"
 
 # Settings with a month of history, shown on start-up: a session of checks
 # every 130 s on most days, each day with its own good share.
