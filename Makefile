@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench sanitize fuzz clean
+.PHONY: all setup configure build run test test-quick check bench sanitize fuzz clean
 
 all: build
 
@@ -16,7 +16,11 @@ setup:
 configure: setup
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-build: configure
+# Set-up runs once, when the tree is configured; later builds only build.
+$(BUILD_DIR)/build.ninja:
+	$(MAKE) configure
+
+build: $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The tray program on the desktop's display. SPINEWISE_REPLAY_DEVICES=<clip or
@@ -34,6 +38,16 @@ test: build
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSPINEWISE_SANITIZE=thread
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target threaded_tests
 	cd $(TSAN_DIR) && ctest --output-on-failure -j $(JOBS) -L threaded
+
+# The quick loop: every test but those that start a desktop, run threads of
+# their own or fuzz.
+test-quick: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE 'x11|wayland|threaded|integration|fuzz'
+
+# The code's format (.clang-format) and the folders' layering.
+check:
+	git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror
+	tools/check-layering.sh
 
 # The last table is the whole program under Xvfb per mode (tools/measure-program.py):
 # BENCH_SECONDS sampled per mode.

@@ -18,7 +18,7 @@ packages=(
   libwayland-dev libwayland-bin
   sway swaybg grim xwayland
   weston
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
 )
 # The npm client may come from a nodejs build that bundles it.
 command -v npm >/dev/null || packages+=(npm)

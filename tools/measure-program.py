@@ -55,7 +55,8 @@ def run_inside_session():
     if os.environ.get("MEASURE_PROGRAM_INSIDE"):
         return
     os.environ["MEASURE_PROGRAM_INSIDE"] = "1"
-    command = ["dbus-run-session", "--", str(HERE.parent / "tests/support/run-with-xvfb.sh"), "--tray", "--",
+    support = HERE.parent / "tests/support"
+    command = [str(support / "run-with-private-bus.sh"), str(support / "run-with-xvfb.sh"), "--tray", "--",
                sys.executable, str(pathlib.Path(__file__).resolve()), *sys.argv[1:]]
     os.execvp(command[0], command)
 

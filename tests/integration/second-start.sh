@@ -17,7 +17,7 @@
 set -euo pipefail
 
 if [ -z "${SPINEWISE_PRIVATE_BUS:-}" ]; then
-  SPINEWISE_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+  SPINEWISE_PRIVATE_BUS=1 exec "$(dirname "$0")/../support/run-with-private-bus.sh" "$0" "$@"
 fi
 
 program=$1

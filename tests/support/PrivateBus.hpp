@@ -21,7 +21,9 @@ extern char** environ;
 namespace spinewise {
 
 /// A private message bus of the test's own (a dbus-daemon it starts and
-/// stops), with as many connections to it as the test asks for.
+/// stops, in a process group of its own that ends with it), with as many
+/// connections to it as the test asks for. Its configuration names no
+/// service folders: nothing installed on the machine is activated on it.
 class PrivateBus {
 public:
     PrivateBus() {
@@ -32,9 +34,15 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::array<std::string, 4> args{"dbus-daemon", "--session", "--print-address", "--nofork"};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        std::array<std::string, 4> args{"dbus-daemon", "--config-file=" SPINEWISE_PRIVATE_BUS_CONFIG, "--print-address",
+                                        "--nofork"};
         std::array<char*, 5> argv{args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
-        const int spawned = posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawnp(&daemon_, "dbus-daemon", &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         const std::string line = spawned == 0 ? readLine(out[0]) : std::string();
@@ -85,7 +93,7 @@ private:
 
     void stop() {
         if (daemon_ <= 0) return;
-        kill(daemon_, SIGKILL);
+        kill(-daemon_, SIGKILL);
         waitpid(daemon_, nullptr, 0);
         daemon_ = 0;
     }

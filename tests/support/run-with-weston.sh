@@ -63,4 +63,4 @@ export WAYLAND_DISPLAY=$socket DISPLAY=$display
 export XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-run_command dbus-run-session -- "$@"
+run_command "$(dirname "$0")/run-with-private-bus.sh" "$@"
