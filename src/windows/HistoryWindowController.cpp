@@ -7,6 +7,7 @@
 #include "windows/EscapeCloses.hpp"
 #include "windows/HistoryStatisticsPanel.hpp"
 #include "windows/HistoryTableModel.hpp"
+#include "windows/ScreenFitting.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -114,7 +115,7 @@ HistoryStatisticsPanel& HistoryWindowController::statisticsPanel() {
 void HistoryWindowController::windowDidLoad() {
     window_ = std::make_unique<QMainWindow>();
     window_->setWindowTitle(QStringLiteral("History"));
-    window_->resize(460, 620);
+    window_->resize(sizeWithinAvailableArea(*window_, QSize(460, 620)));
     closeOnEscape(*window_);
 
     rows_ = new HistoryTableModel(preferences_, locale_, window_.get());
