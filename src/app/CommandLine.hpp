@@ -39,7 +39,10 @@ struct CommandLine {
     /// The usage error, for usageError.
     std::string error;
 
-    /// Reads the arguments after the program's name.
+    /// Reads the arguments after the program's name. Qt's own options
+    /// (-style NAME, -platform NAME, -reverse, -widgetcount, ...) and their
+    /// values are let through for Qt, which reads them from the same
+    /// arguments; one that lacks its value is a usage error.
     static CommandLine parse(const std::vector<std::string>& arguments);
 
     /// The text --help prints.

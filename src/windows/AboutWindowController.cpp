@@ -1,10 +1,12 @@
 #include "windows/AboutWindowController.hpp"
 
 #include "foundation/InfoDictionary.hpp"
+#include "windows/CreditsWindow.hpp"
 #include "windows/EscapeCloses.hpp"
 #include "windows/HyperTextField.hpp"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -31,8 +33,8 @@ void centreOnScreen(QWidget& window) {
 
 }  // namespace
 
-AboutWindowController::AboutWindowController(const InfoDictionary& info)
-    : info_(info), appName_(QStringLiteral("Spinewise")), version_(QStringLiteral("1.0.x")),
+AboutWindowController::AboutWindowController(const InfoDictionary& info, ResourceBundle resources)
+    : info_(info), resources_(std::move(resources)), appName_(QStringLiteral("Spinewise")), version_(QStringLiteral("1.0.x")),
       copyright_(QStringLiteral("Copyright \u00A9 Brightfold")) {}
 
 AboutWindowController::~AboutWindowController() = default;
@@ -52,6 +54,14 @@ QWidget& AboutWindowController::window() {
 HyperTextField& AboutWindowController::link() {
     window();
     return *link_;
+}
+
+CreditsWindow& AboutWindowController::showCredits() {
+    if (!credits_) credits_ = new CreditsWindow(resources_.root() / kCreditsResource, &window());
+    credits_->show();
+    credits_->raise();
+    credits_->activateWindow();
+    return *credits_;
 }
 
 void AboutWindowController::windowDidLoad() {
@@ -77,14 +87,24 @@ void AboutWindowController::windowDidLoad() {
     layout->addWidget(name);
     layout->addWidget(centredLabel(version_, window_.get()));
     layout->addWidget(centredLabel(copyright_, window_.get()));
+    QLabel* licence = centredLabel(QString::fromUtf8(kLicenceLine), window_.get());
+    licence->setWordWrap(true);
+    layout->addWidget(licence);
     link_ = new HyperTextField(QStringLiteral("brightfold.com/spinewise"), window_.get());
     link_->setHref(QStringLiteral("https://brightfold.com/spinewise"));
     layout->addWidget(link_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* credits = new QPushButton(QStringLiteral("Credits"), window_.get());
+    QObject::connect(credits, &QPushButton::clicked, window_.get(), [this] { showCredits(); });
+    buttons->addWidget(credits);
     if (feedbackAction_) {
         auto* feedback = new QPushButton(QStringLiteral("Send Feedback..."), window_.get());
         QObject::connect(feedback, &QPushButton::clicked, window_.get(), [action = feedbackAction_] { action(); });
-        layout->addWidget(feedback, 0, Qt::AlignCenter);
+        buttons->addWidget(feedback);
     }
+    buttons->addStretch();
+    layout->addLayout(buttons);
     window_->adjustSize();
     centreOnScreen(*window_);
 }

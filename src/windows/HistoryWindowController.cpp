@@ -7,6 +7,7 @@
 #include "windows/EscapeCloses.hpp"
 #include "windows/HistoryStatisticsPanel.hpp"
 #include "windows/HistoryTableModel.hpp"
+#include "windows/ScreenFitting.hpp"
 
 #include <QAction>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -41,6 +43,26 @@ void HistoryWindowController::showWindow() {
     shown.show();
     shown.raise();
     shown.activateWindow();
+}
+
+QMessageBox& HistoryWindowController::askToClearHistory() {
+    const std::size_t entries = preferences_.history().size();
+    const QString question = entries == 1 ? QStringLiteral("Delete the 1 entry of your posture history?")
+                                          : QStringLiteral("Delete all %1 entries of your posture history?")
+                                                .arg(locale_.toString(qulonglong(entries)));
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear History"), question, QMessageBox::NoButton,
+                                &window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(QStringLiteral("This cannot be undone."));
+    QPushButton* deleteButton = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* cancelButton = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(cancelButton);
+    box->setEscapeButton(cancelButton);
+    QObject::connect(box, &QMessageBox::buttonClicked, window_.get(), [this, deleteButton](QAbstractButton* clicked) {
+        if (clicked == deleteButton) clearHistory();
+    });
+    box->open();
+    return *box;
 }
 
 void HistoryWindowController::clearHistory() { preferences_.setHistory({}); }
@@ -93,7 +115,7 @@ HistoryStatisticsPanel& HistoryWindowController::statisticsPanel() {
 void HistoryWindowController::windowDidLoad() {
     window_ = std::make_unique<QMainWindow>();
     window_->setWindowTitle(QStringLiteral("History"));
-    window_->resize(460, 620);
+    window_->resize(sizeWithinAvailableArea(*window_, QSize(460, 620)));
     closeOnEscape(*window_);
 
     rows_ = new HistoryTableModel(preferences_, locale_, window_.get());
@@ -114,7 +136,7 @@ void HistoryWindowController::windowDidLoad() {
     auto* toolbar = window_->addToolBar(QStringLiteral("History"));
     toolbar->setMovable(false);
     clearHistoryAction_ = toolbar->addAction(QStringLiteral("Clear History"));
-    QObject::connect(clearHistoryAction_, &QAction::triggered, window_.get(), [this] { clearHistory(); });
+    QObject::connect(clearHistoryAction_, &QAction::triggered, window_.get(), [this] { askToClearHistory(); });
     exportAction_ = toolbar->addAction(QStringLiteral("Export CSV…"));
     QObject::connect(exportAction_, &QAction::triggered, window_.get(), [this] { exportChosenPath(); });
 

@@ -14,6 +14,7 @@
 
 class QAction;
 class QMainWindow;
+class QMessageBox;
 class QTableView;
 
 namespace spinewise {
@@ -26,8 +27,8 @@ class Preferences;
 /// The history window: one row per recorded posture change, with its date in
 /// the user's locale and "Good", "Poor" or "Unknown", newest first until the
 /// user sorts otherwise; above it the figures of the days (HistoryStatisticsPanel)
-/// in `timeZone`, with "now" from `clock`. Toolbar buttons clear the history
-/// and export it as CSV. Built when first shown; from then on it follows the
+/// in `timeZone`, with "now" from `clock`. Toolbar buttons clear the history,
+/// once the user confirms, and export it as CSV. Built when first shown; from then on it follows the
 /// history (the "historyDidChange" notification), also while closed. Esc
 /// closes it. Main thread only.
 class HistoryWindowController {
@@ -42,7 +43,11 @@ public:
 
     /// Builds the window on first use, then shows it and brings it to the front.
     void showWindow();
-    /// Empties the history (the toolbar button's action).
+    /// Asks "Delete all N entries of your posture history?" in a window-modal
+    /// box, Cancel the default and Esc's button, and empties the history on
+    /// Delete (the toolbar button's action). The box is deleted once answered.
+    QMessageBox& askToClearHistory();
+    /// Empties the history.
     void clearHistory();
     /// Writes the history as CSV (historyCsv) to `path`, replacing the file
     /// whole or not at all; why it could not, if so.

@@ -13,6 +13,10 @@ namespace spinewise {
 namespace {
 
 constexpr int kSpacing = 2;
+/// The least room between two neighbouring tick names.
+constexpr int kNameGap = 6;
+/// A slider width on which the handle's travel is measured.
+constexpr int kProbeWidth = 1000;
 
 QString tickNameText(int position) {
     if (position == IntervalSlider::kLivePosition) return QStringLiteral("Live");
@@ -50,11 +54,26 @@ QString IntervalSlider::meaning(int position) {
 }
 
 QSize IntervalSlider::sizeHint() const {
-    int namesWidth = 0;
-    for (const QLabel* name : tickNames_) namesWidth += name->sizeHint().width() + 3 * kSpacing;
+    int widestMeaning = 0;
+    for (int position = kLivePosition; position <= kManualPosition; ++position)
+        widestMeaning = std::max(widestMeaning, readout_->fontMetrics().horizontalAdvance(meaning(position)));
+    const int readoutWidth = widestMeaning + 2 * (readout_->margin() + readout_->frameWidth());
     const int height = slider_->sizeHint().height() + kSpacing + tickNames_[0]->sizeHint().height() + kSpacing +
                        readout_->sizeHint().height();
-    return {std::max(namesWidth, readout_->sizeHint().width()), height};
+    return {std::max(2 * sideMargin() + leastSliderWidth(), readoutWidth), height};
+}
+
+int IntervalSlider::leastSliderWidth() const {
+    // Neighbouring names centre under ticks at least this far apart...
+    int tickDistance = 0;
+    for (int position = kLivePosition; position < kManualPosition; ++position) {
+        const int left = tickName(position).sizeHint().width();
+        const int right = tickName(position + 1).sizeHint().width();
+        tickDistance = std::max(tickDistance, (left + 1) / 2 + (right + 1) / 2 + kNameGap);
+    }
+    // ...and the slider's ends take what the handle's travel leaves.
+    const int travel = handleCentre(kManualPosition, kProbeWidth) - handleCentre(kLivePosition, kProbeWidth);
+    return tickDistance * (kManualPosition - kLivePosition) + (kProbeWidth - travel) + 1;
 }
 
 QSize IntervalSlider::minimumSizeHint() const { return sizeHint(); }
@@ -75,9 +94,10 @@ bool IntervalSlider::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-int IntervalSlider::handleCentre(int position) const {
+int IntervalSlider::handleCentre(int position, int sliderWidth) const {
     QStyleOptionSlider option;
     option.initFrom(slider_);
+    option.rect.setWidth(sliderWidth);
     option.orientation = slider_->orientation();
     option.minimum = slider_->minimum();
     option.maximum = slider_->maximum();
@@ -105,7 +125,7 @@ void IntervalSlider::placeChildren() {
     for (int position = kLivePosition; position <= kManualPosition; ++position) {
         QLabel& name = tickName(position);
         const QSize size = name.sizeHint();
-        const int centre = slider_->x() + handleCentre(position);
+        const int centre = slider_->x() + handleCentre(position, slider_->width());
         name.setGeometry(centre - size.width() / 2, namesTop, size.width(), size.height());
         namesHeight = std::max(namesHeight, size.height());
     }

@@ -13,7 +13,8 @@ namespace spinewise {
 /// The choice of "scheduleInterval": a slider from Live (0) through 1 to 5
 /// minutes to Manual (6), each tick named right under it (a click on a name
 /// picks its position), and a line under them that says what the chosen
-/// position means.
+/// position means. It asks for the width at which no two names meet and
+/// every meaning shows whole.
 class IntervalSlider final : public QWidget {
 public:
     static constexpr int kLivePosition = 0;
@@ -36,8 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// Where the slider's handle is centred at `position`, in the slider's coordinates.
-    int handleCentre(int position) const;
+    /// Where the slider's handle is centred at `position`, in the slider's
+    /// coordinates, were the slider `sliderWidth` wide.
+    int handleCentre(int position, int sliderWidth) const;
+    /// The narrowest slider under whose ticks the names keep apart.
+    int leastSliderWidth() const;
     /// Room on each side of the slider, so that the end names centre under their ticks.
     int sideMargin() const;
     void placeChildren();

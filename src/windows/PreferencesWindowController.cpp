@@ -3,6 +3,7 @@
 #include "foundation/NotificationCenter.hpp"
 #include "windows/PreferencesViewController.hpp"
 #include "windows/PreferencesWindow.hpp"
+#include "windows/ScreenFitting.hpp"
 
 #include <QScreen>
 #include <QTabBar>
@@ -61,8 +62,9 @@ void PreferencesWindowController::showWindow() {
 void PreferencesWindowController::resizeWindow(const PreferencesViewController& tab, QSize contentSize) {
     window_->setWindowTitle(tab.label());
     window_->setWindowListTitle(QStringLiteral("Preferences \u2014 ") + tab.label());
-    // Qt keeps a top-level window's top-left corner when it resizes.
-    window_->resize(window_->contentSizeForPage(contentSize));
+    // Qt keeps a top-level window's top-left corner when it resizes. A tab
+    // taller or wider than the screen gives way; its layout shares the loss.
+    window_->resize(sizeWithinAvailableArea(*window_, window_->contentSizeForPage(contentSize)));
 }
 
 void PreferencesWindowController::currentTabAppears() {

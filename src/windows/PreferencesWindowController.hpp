@@ -48,7 +48,8 @@ public:
     void showWindow() override;
 
     /// Titles the window after `tab` ("Preferences — " + label in window lists)
-    /// and gives the tab's page `contentSize`, keeping the window's top-left corner.
+    /// and gives the tab's page `contentSize`, keeping the window's top-left
+    /// corner; never more than the screen's available area holds.
     void resizeWindow(const PreferencesViewController& tab, QSize contentSize);
 
     PreferencesWindow& window() const { return *window_; }

@@ -37,6 +37,23 @@ TEST(CommandLineTest, ReadsEachFormOfArguments) {
         {{"Helper"}, Action::usageError, false, false, "unexpected argument: Helper"},
         {{"helper", "more"}, Action::usageError, true, false, "unexpected argument: more"},
         {{"--bogus", "--help"}, Action::usageError, false, false, "unknown option: --bogus"},
+        // Qt's own options and their values are left to Qt.
+        {{"-style", "Fusion"}, Action::run, false, false, ""},
+        {{"--style", "Fusion"}, Action::run, false, false, ""},
+        {{"-style=Fusion"}, Action::run, false, false, ""},
+        {{"-platform", "xcb", "--preferences"}, Action::run, false, true, ""},
+        {{"-reverse", "-widgetcount", "helper"}, Action::run, true, false, ""},
+        {{"-stylesheet", "look.qss"}, Action::run, false, false, ""},
+        {{"-stylesheet=look.qss", "-qwindowgeometry", "640x480+0+0"}, Action::run, false, false, ""},
+        {{"-display", ":1", "-name", "spine", "-session", "abc_1"}, Action::run, false, false, ""},
+        {{"-platform", "offscreen", "--check-posture"}, Action::checkPosture, false, false, ""},
+        {{"-name", "helper"}, Action::run, false, false, ""},
+        {{"-style"}, Action::usageError, false, false, "option -style needs a value"},
+        {{"--preferences", "--platform"}, Action::usageError, false, true, "option --platform needs a value"},
+        {{"-styles", "Fusion"}, Action::usageError, false, false, "unknown option: -styles"},
+        {{"-style", "Fusion", "Fusion"}, Action::usageError, false, false, "unexpected argument: Fusion"},
+        {{"-reverse=yes"}, Action::usageError, false, false, "unknown option: -reverse=yes"},
+        {{"---style", "Fusion"}, Action::usageError, false, false, "unknown option: ---style"},
     };
     for (const auto& [arguments, action, startedAtLogin, showPreferences, error] : cases) {
         std::string joined;

@@ -42,6 +42,16 @@ run --bogus
 [ -z "$out" ] || fail "an unknown option printed on stdout: $out"
 case "$err" in *"unknown option: --bogus"*) ;; *) fail "an unknown option said: $err" ;; esac
 
+# Qt's own options are no usage errors.
+run -style Fusion -reverse --version
+[ "$status" = 0 ] || fail "Qt's options with --version ended with $status: $err"
+[ "$out" = "Spinewise $version" ] || fail "Qt's options with --version printed: $out"
+run --help -style
+[ "$status" = 0 ] || fail "--help after Qt's option ended with $status: $err"
+run -style
+[ "$status" = 2 ] || fail "a Qt option without its value ended with $status"
+case "$err" in *"option -style needs a value"*) ;; *) fail "a Qt option without its value said: $err" ;; esac
+
 run --check-posture
 [ "$status" = 1 ] || fail "--check-posture without a session bus ended with $status"
 [ -z "$out" ] || fail "--check-posture printed on stdout: $out"
@@ -93,4 +103,10 @@ run --stats --json
 [ -z "$out" ] || fail "--stats on a broken settings file printed: $out"
 case "$err" in "spinewise: cannot read $folder/preferences.plist"*) ;; *) fail "--stats said: $err" ;; esac
 [ -f "$folder/preferences.plist" ] || fail "--stats moved the broken settings file away"
+# Qt's options reach Qt: a platform that does not exist ends the program in
+# Qt, naming it, before any window.
+ulimit -c 0
+run -platform no-such-platform
+[ "$status" != 0 ] && [ "$status" != 2 ] || fail "-platform no-such-platform ended with $status: $err"
+case "$err" in *'"no-such-platform"'*) ;; *) fail "-platform no-such-platform said: $err" ;; esac
 echo "command-line: passed"

@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/spinewise libexec/spinewise/spinewise-launcher \
             share/spinewise/models/face_detection_front_128x128.onnx share/spinewise/sounds/Basso.wav \
             share/spinewise/icons/status-correct.svg share/spinewise/icons/status-poor.svg \
-            share/applications/com.brightfold.spinewise.desktop \
+            share/spinewise/CREDITS.txt share/applications/com.brightfold.spinewise.desktop \
             share/icons/hicolor/scalable/apps/com.brightfold.spinewise.svg; do
   [ -f "$prefix/$file" ] || { echo "installed-program: $file is missing" >&2; exit 1; }
 done

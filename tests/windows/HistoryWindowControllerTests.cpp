@@ -5,16 +5,29 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QAbstractButton>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace spinewise {
 namespace {
+
+QAbstractButton& buttonTitled(QMessageBox& box, const QString& title) {
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == title) return *button;
+    throw std::runtime_error("no button " + title.toStdString());
+}
 
 using ::testing::ElementsAre;
 using State = Posture::State;
@@ -85,15 +98,58 @@ TEST_F(HistoryWindowControllerTest, TheUsersSortOrderSurvivesNewRecords) {
     EXPECT_THAT(shownPostures(), ElementsAre("Poor", "Good", "Unknown"));
 }
 
-TEST_F(HistoryWindowControllerTest, ClearingEmptiesTheStoreAndTheTableAndDisablesTheButton) {
-    preferences.setHistory({{State::correct, 100}, {State::poor, 200}});
+TEST_F(HistoryWindowControllerTest, ClearHistoryAsksFirstWithCancelAsTheDefault) {
+    preferences.setHistory({{State::correct, 100}, {State::poor, 200}, {State::unknown, 300}});
     controller.showWindow();
 
     controller.clearHistoryAction().trigger();
 
-    EXPECT_TRUE(preferences.history().empty());
-    EXPECT_TRUE(shownPostures().empty());
-    EXPECT_FALSE(controller.clearHistoryAction().isEnabled());
+    auto* question = controller.window().findChild<QMessageBox*>();
+    ASSERT_NE(question, nullptr) << "the history went without a question";
+    EXPECT_EQ(question->text(), "Delete all 3 entries of your posture history?");
+    EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+    ASSERT_NE(question->defaultButton(), nullptr);
+    EXPECT_EQ(question->defaultButton()->text(), "Cancel");
+    EXPECT_EQ(question->escapeButton(), static_cast<QAbstractButton*>(question->defaultButton()));
+    EXPECT_EQ(preferences.history().size(), 3U) << "nothing is deleted while the question is open";
+}
+
+TEST_F(HistoryWindowControllerTest, OnlyDeleteClearsTheHistory) {
+    const struct {
+        const char* answer;
+        std::function<void(QMessageBox&)> give;
+        bool cleared;
+    } answers[] = {
+        {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false},
+        {"Cancel", [](QMessageBox& box) { buttonTitled(box, "Cancel").click(); }, false},
+        {"Delete", [](QMessageBox& box) { buttonTitled(box, "Delete").click(); }, true},
+    };
+    for (const auto& [answer, give, cleared] : answers) {
+        SCOPED_TRACE(answer);
+        preferences.setHistory({{State::correct, 100}, {State::poor, 200}});
+        controller.showWindow();
+        QPointer<QMessageBox> question = &controller.askToClearHistory();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(question));
+
+        give(*question);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return question.isNull(); })) << "the answered question stays";
+        EXPECT_EQ(preferences.history().empty(), cleared);
+        EXPECT_EQ(shownPostures().empty(), cleared);
+        EXPECT_EQ(controller.clearHistoryAction().isEnabled(), !cleared);
+        EXPECT_TRUE(controller.window().isVisible()) << "answering the question closes no window";
+    }
+}
+
+TEST_F(HistoryWindowControllerTest, TheQuestionCountsInTheUsersLocaleAndHasASingular) {
+    std::vector<Posture> history;
+    for (int entry = 0; entry < 1234; ++entry) history.push_back({State::correct, TimeInterval(entry)});
+    preferences.setHistory(history);
+    EXPECT_EQ(controller.askToClearHistory().text(), "Delete all 1,234 entries of your posture history?");
+
+    preferences.setHistory({{State::poor, 100}});
+    EXPECT_EQ(controller.askToClearHistory().text(), "Delete the 1 entry of your posture history?");
 }
 
 TEST_F(HistoryWindowControllerTest, TheTableFollowsTheHistoryOnlyOnceBuiltAndThenAlsoWhileClosed) {

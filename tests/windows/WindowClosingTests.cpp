@@ -10,6 +10,8 @@
 #include "windows/PreferencesWindowController.hpp"
 #include "windows/calibration/PresetsPopover.hpp"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
@@ -110,6 +112,52 @@ TEST_F(WindowClosingTest, EscOnThePreferencesWindowIsACloseThatIsAnnounced) {
     QTest::keyClick(&preferencesWindow->window(), Qt::Key_Escape);
 
     EXPECT_EQ(didClose, 1) << "not merely hidden: monitoring resumes on this notification";
+}
+
+/// A preferences tab with a drop-down list and a button to anchor the presets popup on.
+class TabWithPopups final : public PreferencesViewController {
+public:
+    TabWithPopups() : PreferencesViewController(QStringLiteral("General")) {
+        auto* layout = new QVBoxLayout(this);
+        list->addItems({QStringLiteral("Built-in Camera"), QStringLiteral("External Camera")});
+        layout->addWidget(list);
+        layout->addWidget(anchor);
+    }
+    QComboBox* list = new QComboBox(this);
+    QPushButton* anchor = new QPushButton(QStringLiteral("Presets..."), this);
+};
+
+TEST_F(WindowClosingTest, EscClosesAnOpenDropDownOrPopupFirstAndTheWindowOnlyThen) {
+    std::vector<std::unique_ptr<PreferencesViewController>> tabs;
+    auto* tab = new TabWithPopups;
+    tabs.emplace_back(tab);
+    PreferencesWindowController window(
+        std::move(tabs), [] { return QGuiApplication::primaryScreen(); }, settings.notifications);
+    PresetsPopover tabPopover{presets, settings.preferences, tab};
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"drop-down list", [&] { tab->list->showPopup(); }},
+        {"presets popup", [&] { tabPopover.showAbove(*tab->anchor); }},
+    };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        window.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.window()));
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QWidget* popup = QApplication::activePopupWidget();
+
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); })) << "the pop-up stayed open";
+        EXPECT_TRUE(window.window().isVisible()) << "Esc closed the window under the open pop-up";
+
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.window()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window.window(), Qt::Key_Escape);
+        EXPECT_FALSE(window.window().isVisible()) << "with nothing open, Esc closes the window";
+    }
 }
 
 TEST_F(WindowClosingTest, AClickOutsideThePopupClosesItAndGoesNowhereElse) {

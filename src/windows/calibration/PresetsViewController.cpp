@@ -44,6 +44,21 @@ void PresetsViewController::remove(const std::vector<std::size_t>& selectedRows)
     store();
 }
 
+bool PresetsViewController::rename(std::size_t row, const std::string& title) {
+    const auto first = title.find_first_not_of(" \t\n\r\f\v");
+    if (row >= presets_.size() || first == std::string::npos) return false;
+    const auto last = title.find_last_not_of(" \t\n\r\f\v");
+    std::string trimmed = title.substr(first, last - first + 1);
+    if (trimmed == presets_[row]->title()) return false;
+    presets_[row]->setTitle(std::move(trimmed));
+    store();
+    return true;
+}
+
+bool PresetsViewController::isInForce(std::size_t row) const {
+    return row < presets_.size() && presets_[row]->eyeLevelInPercent() == preferences_.eyeLevelInPercent();
+}
+
 void PresetsViewController::store() { store_.setPresets(presets_); }
 
 }  // namespace spinewise

@@ -13,9 +13,10 @@ class Preferences;
 class Presets;
 
 /// What the presets popover does with the list it shows: save the current eye
-/// level as a new preset, apply a selected one, delete selected ones. Every
-/// change writes the whole list back to the store, which saves it. Rows are
-/// indices into presets(). Main thread only.
+/// level as a new preset, apply a selected one, rename one, delete selected
+/// ones, and tell which ones hold the eye level in force. Every change writes
+/// the whole list back to the store, which saves it. Rows are indices into
+/// presets(). Main thread only.
 class PresetsViewController {
 public:
     PresetsViewController(Presets& store, Preferences& preferences) : store_(store), preferences_(preferences) {}
@@ -35,6 +36,12 @@ public:
     void apply(const std::vector<std::size_t>& selectedRows);
     /// Removes the selected rows; the list is stored even when none was selected.
     void remove(const std::vector<std::size_t>& selectedRows);
+    /// Gives the row's preset `title`, trimmed, and stores the list; a title
+    /// that is empty once trimmed, or a row that does not exist, changes
+    /// nothing. Whether the title changed.
+    bool rename(std::size_t row, const std::string& title);
+    /// Whether the row's preset has exactly the eye level in force.
+    bool isInForce(std::size_t row) const;
 
 private:
     void store();

@@ -7,6 +7,7 @@
 #include "posture/Measure.hpp"
 #include "settings/CalibratedFace.hpp"
 #include "settings/Preferences.hpp"
+#include "windows/IntervalSlider.hpp"
 #include "windows/calibration/CameraChooser.hpp"
 #include "windows/calibration/PresetsPopover.hpp"
 #include "windows/calibration/PreviewFrameAnalyzer.hpp"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -43,7 +45,18 @@ DetectedFace mappedFace(const DetectedFace& face, Size imageSize, Size targetSiz
 PreviewViewController::PreviewViewController(CalibrationEnvironment environment, PacedFaceDetection detection,
                                              Queue& workQueue, QWidget* parent)
     : PreferencesViewController(tr("Calibration"), parent), environment_(std::move(environment)),
-      instruction_(new QLabel(tr(kInstruction), this)), previewView_(new PreviewView(this)),
+      instruction_(new QLabel(this)), previewView_(new PreviewView(this)),
+      countdownLabel_(new QLabel(previewView_)),
+      placementCountdown_(
+          environment_.mainQueue, kPlacementCountdownSeconds,
+          [this](int seconds) {
+              countdownLabel_->setText(QString::number(seconds));
+              countdownLabel_->show();
+          },
+          [this] {
+              countdownLabel_->hide();
+              placeLineBelowEyes();
+          }),
       placeLineButton_(new QPushButton(tr("Put the Line Just Below My Eyes"), this)),
       cameraChooser_(new CameraChooser(environment_.camera, this)),
       launchAtLoginBox_(new QCheckBox(tr("Start at login"), this)),
@@ -70,6 +83,16 @@ PreviewViewController::PreviewViewController(CalibrationEnvironment environment,
     layout->addLayout(buttons);
 
     instruction_->setWordWrap(true);
+    refreshInstruction();
+    countdownLabel_->setObjectName(QStringLiteral("countdownLabel"));
+    countdownLabel_->setAlignment(Qt::AlignCenter);
+    countdownLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    countdownLabel_->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 90);"));
+    QFont countdownFont = countdownLabel_->font();
+    countdownFont.setBold(true);
+    countdownFont.setPointSizeF(countdownFont.pointSizeF() * 5);
+    countdownLabel_->setFont(countdownFont);
+    countdownLabel_->hide();
     placeLineButton_->setEnabled(false);
     loginItemMessage_->setWordWrap(true);
     refreshCheckBoxes();
@@ -77,12 +100,20 @@ PreviewViewController::PreviewViewController(CalibrationEnvironment environment,
     analyzer_->setArea(previewView_->size());
 
     connect(previewView_, &PreviewView::pointerLevelChanged, this, &PreviewViewController::setEyeLevelFromPointer);
-    connect(previewView_, &PreviewView::resized, this, [this](QSize size) { analyzer_->setArea(size); });
+    connect(previewView_, &PreviewView::resized, this, [this](QSize size) {
+        analyzer_->setArea(size);
+        countdownLabel_->setGeometry(QRect(QPoint(0, 0), size));
+    });
     connect(launchAtLoginBox_, &QCheckBox::toggled, this, &PreviewViewController::setLaunchAtLogin);
     connect(showOnStartUpBox_, &QCheckBox::toggled, this,
             [this](bool show) { environment_.preferences.setShowPreferencesWindowOnStartUp(show); });
     connect(presetsButton_, &QPushButton::clicked, this, &PreviewViewController::togglePresets);
-    connect(placeLineButton_, &QPushButton::clicked, this, &PreviewViewController::placeLineBelowEyes);
+    connect(placeLineButton_, &QPushButton::clicked, this, [this] {
+        if (placementCountdown_.remaining())
+            cancelPlacementCountdown();
+        else
+            startPlacementCountdown();
+    });
     // After the chooser's own handler, which selects the device.
     connect(cameraChooser_, &QComboBox::activated, this, &PreviewViewController::cameraChosen);
 }
@@ -101,6 +132,8 @@ void PreviewViewController::viewDidLoad() {
     }));
     for (const auto key : {PreferenceKey::launchAtLogin, PreferenceKey::showPreferencesWindowOnStartUp})
         observations_.push_back(preferences.observe(key, [this] { refreshCheckBoxes(); }));
+    for (const auto key : {PreferenceKey::scheduleInterval, PreferenceKey::showStatusBarItem})
+        observations_.push_back(preferences.observe(key, [this] { refreshInstruction(); }));
     preferences.announce({PreferenceKey::notificationColor});
 }
 
@@ -122,6 +155,7 @@ void PreviewViewController::viewDidDisappear() {
     environment_.camera.stopCapture();
     capturing_ = false;
     if (timer_) timer_->stop();
+    cancelPlacementCountdown();
     // The popup belongs to the tab on screen; it would float alone otherwise.
     if (presetsPopover_ && presetsPopover_->isVisible()) togglePresets();
 }
@@ -164,6 +198,31 @@ void PreviewViewController::placeLineBelowEyes() {
                                     std::nextafter(kHighestEyeLevel, 0.0));
     environment_.preferences.setEyeLevelInPercent(level);
     rememberUserFace();
+}
+
+void PreviewViewController::startPlacementCountdown() { placementCountdown_.start(); }
+
+void PreviewViewController::cancelPlacementCountdown() {
+    placementCountdown_.cancel();
+    countdownLabel_->hide();
+}
+
+void PreviewViewController::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && placementCountdown_.remaining()) {
+        cancelPlacementCountdown();
+        event->accept();
+        return;
+    }
+    PreferencesViewController::keyPressEvent(event);
+}
+
+void PreviewViewController::refreshInstruction() {
+    const auto& preferences = environment_.preferences;
+    const bool manual = std::lround(preferences.scheduleInterval()) >= IntervalSlider::kManualPosition;
+    const bool iconShown = preferences.showStatusBarItem();
+    const char* start = manual ? (iconShown ? kHowToCheckManually : kHowToCheckManuallyWithoutIcon)
+                               : (iconShown ? kWhenMonitoringStarts : kWhenMonitoringStartsWithoutIcon);
+    instruction_->setText(tr(kInstruction) + QLatin1Char('\n') + tr(kTintExplanation) + QLatin1Char('\n') + tr(start));
 }
 
 void PreviewViewController::togglePresets() {

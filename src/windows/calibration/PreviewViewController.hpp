@@ -7,6 +7,7 @@
 #include "platform/LoginItem.hpp"
 #include "posture/FaceChoice.hpp"
 #include "windows/PreferencesViewController.hpp"
+#include "windows/calibration/Countdown.hpp"
 #include "windows/calibration/MonochromeFilter.hpp"
 #include "windows/calibration/PreviewPosture.hpp"
 
@@ -39,10 +40,12 @@ struct CalibrationEnvironment {
     LoginItem loginItem;
 };
 
-/// The "Calibration" tab: what to do, in one line; the live preview, in which
-/// a click or drag sets the eye level, tinted while the posture in the
-/// picture is poor, or a line saying why there is no picture; a button that
-/// puts the line just below the eyes in the picture; the camera chooser;
+/// The "Calibration" tab: three lines on what to do, what the tint means and
+/// when monitoring starts, from where; the live preview, in which a click or
+/// drag sets the eye level, tinted while the posture in the picture is poor,
+/// or a line saying why there is no picture; a button that, after a countdown
+/// on the preview (Esc stops it), puts the line just below the eyes in the
+/// picture; the camera chooser;
 /// "Start at login" and "Show on start-up"; and the presets button. The tab
 /// takes the camera as it appears and stops it as it disappears. Main thread
 /// only.
@@ -57,7 +60,19 @@ public:
     /// fraction of the preview's height: an upright user is judged correct.
     static constexpr double kLineMarginBelowEyes = 0.03;
 
+    /// The seconds the placement button counts down before it takes the eyes.
+    static constexpr int kPlacementCountdownSeconds = 3;
+
     static constexpr const char* kInstruction = "Sit upright, then drag the yellow line to the height of your eyes.";
+    static constexpr const char* kTintExplanation = "The picture is tinted while your eyes are below the line.";
+    static constexpr const char* kWhenMonitoringStarts =
+        "Monitoring starts when you close this window; Spinewise's icon is in the system tray.";
+    static constexpr const char* kWhenMonitoringStartsWithoutIcon =
+        "Monitoring starts when you close this window; start Spinewise again to come back here.";
+    static constexpr const char* kHowToCheckManually =
+        "Close this window, then check your posture from Spinewise's icon in the system tray.";
+    static constexpr const char* kHowToCheckManuallyWithoutIcon =
+        "Close this window, then check your posture with the shortcut (Notifications tab).";
     static constexpr const char* kNoCameraMessage = "No camera found. Connect a camera or choose another.";
     static constexpr const char* kNoCameraChosenMessage = "No camera is chosen. Choose one below.";
     static constexpr const char* kCameraInUseMessage =
@@ -90,6 +105,14 @@ public:
     /// the preview shows now, kept strictly inside the band; nothing while no
     /// eyes are seen (the button is disabled then).
     void placeLineBelowEyes();
+    /// The placement button's action: counts kPlacementCountdownSeconds down
+    /// on the preview, then places the line below the eyes seen then. Esc, a
+    /// second press or the tab's disappearance stops the count.
+    void startPlacementCountdown();
+    void cancelPlacementCountdown();
+    /// The seconds the preview shows, while counting down.
+    std::optional<int> placementCountdown() const { return placementCountdown_.remaining(); }
+    QLabel& countdownLabel() const { return *countdownLabel_; }
     /// Opens or closes the presets popup above the presets button.
     void togglePresets();
 
@@ -107,7 +130,13 @@ public:
     /// The tint of the pictures, while the posture is poor.
     const std::optional<MonochromeFilter>& pictureFilter() const;
 
+protected:
+    /// Esc stops a countdown; otherwise it goes on to the window.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    /// The three lines above the preview, for the monitoring mode and the icon's visibility.
+    void refreshInstruction();
     void showFrame(AnalyzedFrame frame);
     void applyPosture(const Posture& posture);
     void refreshNoFaceText();
@@ -140,6 +169,9 @@ private:
 
     QLabel* instruction_;
     PreviewView* previewView_;
+    /// Over the preview, while the placement counts down.
+    QLabel* countdownLabel_;
+    Countdown placementCountdown_;
     QPushButton* placeLineButton_;
     CameraChooser* cameraChooser_;
     QCheckBox* launchAtLoginBox_;

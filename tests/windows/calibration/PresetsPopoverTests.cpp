@@ -6,6 +6,7 @@
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,85 @@ TEST_F(PresetsPopoverTest, DeletingRemovesTheSelectedRowsAndStoresWhatIsLeft) {
     click(popover.deleteButton());
     EXPECT_THAT(shownTitles(), IsEmpty());
     EXPECT_THAT(storedPresets(), IsEmpty()) << "an empty list is stored as such, not replaced by the first-run presets";
+}
+
+TEST_F(PresetsPopoverTest, MarksThePresetsWhoseEyeLevelIsTheOneInForceAsItChanges) {
+    const auto marked = [this] {
+        std::vector<int> rows;
+        for (int row = 0; row < popover.list().count(); ++row)
+            if (popover.isMarkedInForce(row)) rows.push_back(row);
+        return rows;
+    };
+    store.setPresets({std::make_shared<Preset>("Desk", 0.45), std::make_shared<Preset>("Sofa", 0.3),
+                      std::make_shared<Preset>("Couch", 0.3)});
+    preferences.setEyeLevelInPercent(0.3);
+    popover.hide();
+    popover.show();
+    EXPECT_THAT(marked(), ElementsAre(1, 2)) << "every preset of that level";
+
+    preferences.setEyeLevelInPercent(0.3000001);
+    EXPECT_THAT(marked(), IsEmpty()) << "equal means equal";
+
+    select({0});
+    click(popover.applyButton());
+    EXPECT_THAT(marked(), ElementsAre(0));
+
+    click(popover.saveButton());
+    EXPECT_THAT(marked(), ElementsAre(0, 3)) << "a preset saved now holds the level in force";
+}
+
+class PresetRenameTest : public PresetsPopoverTest {
+protected:
+    /// Opens the title of `row` for editing, as the Rename button does, and types `title` over it.
+    QLineEdit& typeTitle(int row, const char* title) {
+        popover.list().setCurrentRow(row);
+        click(popover.renameButton());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* open : popover.list().findChildren<QLineEdit*>())
+            if (open->isVisible()) editor = open;
+        if (!editor) throw std::runtime_error("no title editor opened");
+        editor->selectAll();
+        QTest::keyClicks(editor, title);
+        return *editor;
+    }
+    /// Enter in the editor; the view takes the title once the key is handled.
+    static void commit(QLineEdit& editor) {
+        QTest::keyClick(&editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(PresetRenameTest, EnterKeepsTheNewTitleInTheStoreAndItsFile) {
+    preferences.setEyeLevelInPercent(0.3);
+    commit(typeTitle(1, "standing desk"));
+
+    EXPECT_THAT(shownTitles(), ElementsAre("Desk", "standing desk", "Standing"));
+    EXPECT_THAT(storedPresets(), ElementsAre("Preset(title: Desk, eyeLevelInPercent: 0.45)",
+                                             "Preset(title: standing desk, eyeLevelInPercent: 0.3)",
+                                             "Preset(title: Standing, eyeLevelInPercent: 0.62)"));
+    EXPECT_TRUE(popover.isMarkedInForce(1)) << "a renamed preset keeps its mark";
+    EXPECT_TRUE(popover.isVisible());
+}
+
+TEST_F(PresetRenameTest, EscKeepsTheOldTitleAndThePopupOpen) {
+    QTest::keyClick(&typeTitle(0, "Kitchen"), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    EXPECT_THAT(shownTitles(), ElementsAre("Desk", "Sofa", "Standing"));
+    EXPECT_THAT(storedPresets(), ElementsAre("Preset(title: Desk, eyeLevelInPercent: 0.45)",
+                                             "Preset(title: Sofa, eyeLevelInPercent: 0.3)",
+                                             "Preset(title: Standing, eyeLevelInPercent: 0.62)"));
+    EXPECT_TRUE(popover.isVisible()) << "Esc in the title leaves the popup open";
+}
+
+TEST_F(PresetRenameTest, TitlesAreTrimmedAndAnEmptyOneKeepsTheOld) {
+    commit(typeTitle(0, "  Couch  "));
+    commit(typeTitle(1, "   "));
+
+    EXPECT_THAT(shownTitles(), ElementsAre("Couch", "Sofa", "Standing"));
+    EXPECT_THAT(storedPresets(), ElementsAre("Preset(title: Couch, eyeLevelInPercent: 0.45)",
+                                             "Preset(title: Sofa, eyeLevelInPercent: 0.3)",
+                                             "Preset(title: Standing, eyeLevelInPercent: 0.62)"));
 }
 
 }  // namespace

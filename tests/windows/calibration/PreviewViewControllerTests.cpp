@@ -16,6 +16,7 @@
 #include "settings/Presets.hpp"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -265,8 +266,29 @@ TEST_F(CalibrationTabTest, TheLineMovesWithTheLevelButOnlyShowsWithAFace) {
     EXPECT_EQ(yellowPixelsInRow(rendered(), 210), 400);
 }
 
-TEST_F(CalibrationTabTest, SaysWhatToDoAboveThePreview) {
-    EXPECT_EQ(tab->instruction().text(), "Sit upright, then drag the yellow line to the height of your eyes.");
+TEST_F(CalibrationTabTest, SaysInThreeLinesWhatToDoWhatTheTintMeansAndWhenMonitoringStarts) {
+    const struct {
+        double scheduleInterval;
+        bool iconShown;
+        const char* start;
+    } cases[] = {
+        {3, true, "Monitoring starts when you close this window; Spinewise's icon is in the system tray."},
+        {0, false, "Monitoring starts when you close this window; start Spinewise again to come back here."},
+        {6, true, "Close this window, then check your posture from Spinewise's icon in the system tray."},
+        {6, false, "Close this window, then check your posture with the shortcut (Notifications tab)."},
+    };
+    for (const auto& [scheduleInterval, iconShown, start] : cases) {
+        SCOPED_TRACE(start);
+        preferences.setScheduleInterval(scheduleInterval);
+        preferences.setShowStatusBarItem(iconShown);
+
+        const QStringList lines = tab->instruction().text().split('\n');
+
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], "Sit upright, then drag the yellow line to the height of your eyes.");
+        EXPECT_EQ(lines[1], "The picture is tinted while your eyes are below the line.");
+        EXPECT_EQ(lines[2], start);
+    }
     EXPECT_LE(tab->instruction().geometry().bottom(), tab->previewView().geometry().top());
 }
 
@@ -295,6 +317,7 @@ TEST_F(CalibrationTabTest, ThePlacementButtonPutsTheLineJustBelowTheLowerEyeWith
         ASSERT_TRUE(tab->placeLineButton().isEnabled());
 
         tab->placeLineButton().click();
+        main.advance(PreviewViewController::kPlacementCountdownSeconds);
 
         EXPECT_DOUBLE_EQ(preferences.eyeLevelInPercent(), level);
         showFrame(face);
@@ -302,6 +325,66 @@ TEST_F(CalibrationTabTest, ThePlacementButtonPutsTheLineJustBelowTheLowerEyeWith
             EXPECT_EQ(state(), State::correct) << "an upright user sits above the line";
         }
     }
+}
+
+TEST_F(CalibrationTabTest, ThePlacementButtonCountsThreeSecondsDownOnThePreviewThenTakesTheEyesSeenThen) {
+    appear();
+    preferences.setEyeLevelInPercent(0.5);
+    showFrame(kSlumpedFace);
+
+    tab->placeLineButton().click();
+    std::vector<QString> shown{tab->countdownLabel().text()};
+    for (int second = 1; second < PreviewViewController::kPlacementCountdownSeconds; ++second) {
+        main.advance(1);
+        EXPECT_EQ(preferences.eyeLevelInPercent(), 0.5) << "taken early, after " << second << " s";
+        shown.push_back(tab->countdownLabel().text());
+    }
+    EXPECT_THAT(shown, ::testing::ElementsAre("3", "2", "1"));
+    EXPECT_TRUE(tab->countdownLabel().isVisible());
+    EXPECT_EQ(tab->countdownLabel().parentWidget(), &tab->previewView()) << "counted on the preview";
+    showFrame(kUprightFace);  // the user sits up meanwhile
+
+    main.advance(1);
+
+    // Eyes at row 100 of the frame: 250 points up the 300-point preview.
+    EXPECT_DOUBLE_EQ(preferences.eyeLevelInPercent(), 250.0 / 300 - PreviewViewController::kLineMarginBelowEyes)
+        << "the eyes of the last frame, not of the press";
+    EXPECT_FALSE(tab->countdownLabel().isVisible());
+    EXPECT_EQ(tab->placementCountdown(), std::nullopt);
+}
+
+TEST_F(CalibrationTabTest, EscASecondPressOrLeavingTheTabStopsTheCountdown) {
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } stops[] = {
+        {"Esc",
+         [&] {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(&tab->placeLineButton(), &escape);
+             EXPECT_TRUE(escape.isAccepted()) << "Esc went on to the window";
+         }},
+        {"second press", [&] { tab->placeLineButton().click(); }},
+        {"tab left", [&] { tab->viewDidDisappear(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        appear();
+        preferences.setEyeLevelInPercent(0.42);
+        showFrame(kUprightFace);
+        tab->placeLineButton().click();
+        main.advance(1);
+
+        stop();
+        main.advance(PreviewViewController::kPlacementCountdownSeconds);
+
+        EXPECT_EQ(preferences.eyeLevelInPercent(), 0.42);
+        EXPECT_FALSE(tab->countdownLabel().isVisible());
+        EXPECT_EQ(tab->placementCountdown(), std::nullopt);
+    }
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tab->placeLineButton(), &escape);
+    EXPECT_FALSE(escape.isAccepted()) << "without a countdown Esc is the window's";
 }
 
 TEST_F(CalibrationTabTest, ThePlacementButtonIsOffWhileNoEyesAreSeen) {
