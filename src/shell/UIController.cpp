@@ -116,6 +116,10 @@ void UIController::resume() {
     updateStatusItem();
 }
 
+void UIController::checkPosture() {
+    if (!environment_.camera.isSessionRunning()) resume();
+}
+
 void UIController::timedPauseDidEnd() {
     // An open preferences window has the camera: closing it starts monitoring.
     if (!isPreferencesWindowVisible() && !monitorController_->isRunning() &&

@@ -126,6 +126,9 @@ public:
     void pauseFor(PauseLength length);
     /// Starts monitoring, ending a timed pause early.
     void resume();
+    /// Starts the current mode afresh (in manual mode: the check on request),
+    /// unless the camera already runs.
+    void checkPosture();
     /// Sets the eye level to the preset at `index` of the presets list.
     void applyPreset(int index);
     void perform(StatusMenuAction action, int tag);

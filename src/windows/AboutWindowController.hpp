@@ -23,10 +23,6 @@ public:
     static constexpr const char* kRevisionKey = "com.brightfold.spinewise.GitRevChecksum";
     static constexpr const char* kCopyrightKey = "NSHumanReadableCopyright";
 
-    /// The running program's controller over its own information dictionary
-    /// (TrayProgram::aboutWindowController).
-    static AboutWindowController& shared();
-
     /// `info` must outlive the controller.
     explicit AboutWindowController(const InfoDictionary& info);
     ~AboutWindowController();

@@ -535,6 +535,23 @@ TEST_F(UIControllerTest, TheStatusImageShowsThePostureWhileTheCameraWatches) {
     EXPECT_EQ(trayImage(), expectedImage(kStandbyImage));
 }
 
+TEST_F(UIControllerTest, CheckPostureStartsMonitoringOnlyWhileTheCameraIsOff) {
+    makeUI();
+    ui->pause();
+    main.runPending();
+    camera.startCapture({});  // another receiver has the camera
+    main.runPending();
+    ASSERT_TRUE(camera.isSessionRunning());
+
+    ui->checkPosture();
+    EXPECT_FALSE(controller->isRunning());
+
+    camera.stopCapture();
+    main.runPending();
+    ui->checkPosture();
+    EXPECT_TRUE(controller->isRunning());
+}
+
 TEST_F(UIControllerTest, TheImageIsIdleWhileThePreferencesWindowIsVisibleEvenWithTheCameraOn) {
     makeUI();
     ui->showPreferencesWindow();

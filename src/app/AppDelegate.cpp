@@ -1,7 +1,7 @@
-#include "app/TrayProgram.hpp"
+#include "app/AppDelegate.hpp"
 
+#include "app/Feedback.hpp"
 #include "app/HotKeyRegistrarChoice.hpp"
-#include "foundation/Fatal.hpp"
 #include "foundation/InfoDictionary.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "platform/FrontmostApplication.hpp"
@@ -29,87 +29,82 @@
 #include <QSystemTrayIcon>
 
 namespace spinewise {
-namespace {
 
-TrayProgram* runningTrayProgram = nullptr;
-
-/// The UI controller in the role the application delegate gives it.
-class UIControllerMenuBar final : public MenuBarController {
-public:
-    explicit UIControllerMenuBar(std::unique_ptr<UIController> controller) : controller_(std::move(controller)) {}
-    void showPreferencesWindow() override { controller_->showPreferencesWindow(); }
-    void startMonitoring() override { controller_->resume(); }
-
-private:
-    std::unique_ptr<UIController> controller_;
-};
-
-}  // namespace
-
-TrayProgram::TrayProgram(bool preferencesRequested)
-    : preferencesRequested_(preferencesRequested), mainQueue_(std::make_shared<QtMainQueue>()),
-      program_(Program::launch({
+AppDelegate::AppDelegate(LaunchRequest request)
+    : request_(request), mainQueue_(std::make_shared<QtMainQueue>()),
+      program_({
           .mainQueue = mainQueue_,
           .mainScreen = std::make_shared<QtMainScreen>(),
           .alerts = std::make_shared<QtAlertPresenter>(),
-      })),
+      }),
       screenSleepWatcher_(program_.workspaceNotifications()), hotKeyRegistrar_(makeHotKeyRegistrar(isWaylandSession())),
-      windowBlending_(X11WindowBlending::make()), aboutWindowController_(InfoDictionary::main()) {
-    if (runningTrayProgram) fatalError("A second tray program was created");
-    runningTrayProgram = this;
-    delegate_ = std::make_unique<AppDelegate>(delegateEnvironment());
-    AboutWindowController::shared().setFeedbackAction([this] { delegate_->sendFeedback(); });
-    hotKeyService_ = std::make_unique<HotKeyService>(*hotKeyRegistrar_, [this] { delegate_->checkPosture(); });
+      hotKeyService_(*hotKeyRegistrar_, [this] { checkPosture(); }), windowBlending_(X11WindowBlending::make()),
+      aboutWindowController_(InfoDictionary::main()) {
+    aboutWindowController_.setFeedbackAction([] {
+        if (const auto warning = sendFeedback(InfoDictionary::main(), MailComposer()))
+            runWarningAlert(warning->message, warning->informativeText);
+    });
     busService_ = std::make_unique<ApplicationBusService>(ApplicationBusService::Actions{
-        .showPreferences = [this] { delegate_->showPreferencesWindow(); },
-        .checkPosture = [this] { delegate_->checkPosture(); },
+        .showPreferences = [this] { showPreferencesWindow(); },
+        .checkPosture = [this] { checkPosture(); },
     });
     QObject::connect(&terminationRequests_, &TerminationRequests::terminationRequested,
                      [this] { terminating_ = true; });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { delegate_->applicationWillTerminate(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { applicationWillTerminate(); });
 }
 
-TrayProgram::~TrayProgram() { runningTrayProgram = nullptr; }
+AppDelegate::~AppDelegate() = default;
 
-TrayProgram& TrayProgram::running() {
-    if (!runningTrayProgram) fatalError("No tray program is running");
-    return *runningTrayProgram;
+void AppDelegate::start() {
+    mainQueue_->async([this] { applicationDidFinishLaunching(); });
 }
 
-void TrayProgram::start() {
-    mainQueue_->async([this] { delegate_->applicationDidFinishLaunching(); });
+void AppDelegate::applicationDidFinishLaunching() {
+    Preferences& preferences = program_.preferences();
+    keyComboObservation_ = hotKeyService_.follow(preferences);
+
+    uiController_ = makeUIController();
+    program_.presets();
+
+    const auto plan = planStartUp({
+        .startedAtLogin = request_.startedAtLogin,
+        .preferencesRequested = request_.preferencesRequested,
+        .settingsFileExists = program_.applicationDirectory().contains(PreferencesFile::kFileName),
+        .showPreferencesWindowOnStartUp = preferences.showPreferencesWindowOnStartUp(),
+        .systemTrayAvailable = QSystemTrayIcon::isSystemTrayAvailable(),
+    });
+    if (plan.opensPreferencesWindow) uiController_->showPreferencesWindow();
 }
 
-AppDelegateEnvironment TrayProgram::delegateEnvironment() {
-    return AppDelegateEnvironment{
-        .preferences = []() -> Preferences& { return Preferences::shared(); },
-        .registerShortcut =
-            [this](const std::optional<KeyShortcut>& shortcut) { hotKeyService_->registerShortcut(shortcut); },
-        .makeController = [this](ApplicationActions& actions) -> std::unique_ptr<MenuBarController> {
-            return std::make_unique<UIControllerMenuBar>(makeUIController(actions));
-        },
-        .loadPresets = [] { Presets::shared(); },
-        .preferencesFileExists =
-            [this] { return program_.applicationDirectory().contains(PreferencesFile::kFileName); },
-        .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-        .preferencesRequested = preferencesRequested_,
-        .isCameraRunning = [] { return Camera::shared().isSessionRunning(); },
-        .showHistoryWindow = [this] { showHistoryWindow(); },
-        .showAbout = [] { AboutWindowController::shared().showWindow(); },
-        .infoString = [](std::string_view key) { return InfoDictionary::main().string(key); },
-        .composeEmail = [](const std::string& recipient,
-                           const std::string& subject) { return MailComposer().composeEmail(recipient, subject); },
-        .showWarning = [](const std::string& message,
-                          const std::string& informativeText) { runWarningAlert(message, informativeText); },
-        .quit =
-            [this] {
-                terminating_ = true;
-                QCoreApplication::quit();
-            },
-    };
+void AppDelegate::applicationWillTerminate() {
+    keyComboObservation_.reset();
+    program_.preferences().save();
 }
 
-std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& actions) {
+void AppDelegate::checkPosture() {
+    if (uiController_) uiController_->checkPosture();
+}
+
+void AppDelegate::showPreferencesWindow() {
+    if (uiController_) uiController_->showPreferencesWindow();
+}
+
+void AppDelegate::showHistoryWindow() {
+    if (!historyWindowController_) {
+        historyWindowController_ =
+            std::make_unique<HistoryWindowController>(program_.preferences(), program_.notifications());
+    }
+    historyWindowController_->showWindow();
+}
+
+void AppDelegate::showAbout() { aboutWindowController_.showWindow(); }
+
+void AppDelegate::terminate() {
+    terminating_ = true;
+    QCoreApplication::quit();
+}
+
+std::unique_ptr<UIController> AppDelegate::makeUIController() {
     return std::make_unique<UIController>(UIControllerEnvironment{
         .makeMonitorController = [this](bool paused) { return program_.makeMonitorController(Detector(), paused); },
         .camera = program_.camera(),
@@ -119,7 +114,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
         .userDefaults = program_.userDefaults(),
         .presets = [this]() -> Presets& { return program_.presets(); },
         .mainScreen = program_.mainScreen(),
-        .actions = actions,
+        .actions = *this,
         .makePreferencesWindow = [this]() -> std::shared_ptr<PreferencesWindowControl> {
             return makePreferencesWindowController();
         },
@@ -138,7 +133,7 @@ std::unique_ptr<UIController> TrayProgram::makeUIController(ApplicationActions& 
     });
 }
 
-std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowController() {
+std::unique_ptr<PreferencesWindowController> AppDelegate::makePreferencesWindowController() {
     Preferences& preferences = program_.preferences();
     std::vector<std::unique_ptr<PreferencesViewController>> tabs;
     if (!previewQueue_)
@@ -158,15 +153,5 @@ std::unique_ptr<PreferencesWindowController> TrayProgram::makePreferencesWindowC
     return std::make_unique<PreferencesWindowController>(
         std::move(tabs), [] { return QGuiApplication::primaryScreen(); }, program_.notifications());
 }
-
-void TrayProgram::showHistoryWindow() {
-    if (!historyWindowController_) {
-        historyWindowController_ =
-            std::make_unique<HistoryWindowController>(program_.preferences(), program_.notifications());
-    }
-    historyWindowController_->showWindow();
-}
-
-AboutWindowController& AboutWindowController::shared() { return TrayProgram::running().aboutWindowController(); }
 
 }  // namespace spinewise
