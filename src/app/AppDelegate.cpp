@@ -82,7 +82,7 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::checkPosture() {
-    if (uiController_) uiController_->checkPosture();
+    if (uiController_) uiController_->monitoringSession().checkPosture();
 }
 
 void AppDelegate::showPreferencesWindow() {
@@ -105,32 +105,52 @@ void AppDelegate::terminate() {
 }
 
 std::unique_ptr<UIController> AppDelegate::makeUIController() {
-    return std::make_unique<UIController>(UIControllerEnvironment{
-        .makeMonitorController = [this](bool paused) { return program_.makeMonitorController(Detector(), paused); },
-        .camera = program_.camera(),
-        .notifications = program_.notifications(),
-        .workspaceNotifications = program_.workspaceNotifications(),
-        .preferences = program_.preferences(),
-        .userDefaults = program_.userDefaults(),
-        .presets = [this]() -> Presets& { return program_.presets(); },
-        .mainScreen = program_.mainScreen(),
-        .actions = *this,
-        .makePreferencesWindow = [this]() -> std::shared_ptr<PreferencesWindowControl> {
-            return makePreferencesWindowController();
+    const auto timeZone = QTimeZone::systemTimeZone();
+    return std::make_unique<UIController>(
+        UIController::Parts{
+            .camera = program_.camera(),
+            .notifications = program_.notifications(),
+            .preferences = program_.preferences(),
+            .presets = [this]() -> Presets& { return program_.presets(); },
+            .mainScreen = program_.mainScreen(),
+            .actions = *this,
+            .makePreferencesWindow = [this]() -> std::shared_ptr<PreferencesWindowControl> {
+                return makePreferencesWindowController();
+            },
+            .isFrontmost = [] { return isProgramFrontmost(); },
+            .isTerminating = [this] { return terminating_; },
+            .clock = program_.mainQueue().clock(),
+            .timeZone = timeZone,
         },
-        .isFrontmost = [] { return isProgramFrontmost(); },
-        .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
-        .isTerminating = [this] { return terminating_; },
-        .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-        .doesTrayHostDrawMenus = doesStatusNotifierHostDrawMenus,
-        .windowBlending = *windowBlending_,
-        .makeScreenCover = []() -> std::unique_ptr<ScreenCover> { return LayerShellCover::make(); },
-        .makeSound = qtSoundFromContents,
-        .resources = ResourceBundle::main(),
-        .mainQueue = program_.mainQueue(),
-        .timeZone = QTimeZone::systemTimeZone(),
-        .alertStyle = [this] { return storedAlertStyle(program_.userDefaults()); },
-    });
+        MonitoringSession::Parts{
+            .makeMonitorController = [this](bool paused) { return program_.makeMonitorController(Detector(), paused); },
+            .camera = program_.camera(),
+            .mainQueue = program_.mainQueue(),
+            .userDefaults = program_.userDefaults(),
+            .workspaceNotifications = program_.workspaceNotifications(),
+            .timeZone = timeZone,
+        },
+        TrayPart::Parts{
+            .preferences = program_.preferences(),
+            .resources = ResourceBundle::main(),
+            .mainQueue = program_.mainQueue(),
+            .timeZone = timeZone,
+            .isSystemTrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+            .doesTrayHostDrawMenus = doesStatusNotifierHostDrawMenus,
+            .isAlternateKeyHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); },
+        },
+        AlertPart::Parts{
+            .preferences = program_.preferences(),
+            .mainScreen = program_.mainScreen(),
+            .resources = ResourceBundle::main(),
+            .makeSound = qtSoundFromContents,
+            .alert =
+                {
+                    .blending = *windowBlending_,
+                    .makeCover = []() -> std::unique_ptr<ScreenCover> { return LayerShellCover::make(); },
+                    .style = [this] { return storedAlertStyle(program_.userDefaults()); },
+                },
+        });
 }
 
 std::unique_ptr<PreferencesWindowController> AppDelegate::makePreferencesWindowController() {
