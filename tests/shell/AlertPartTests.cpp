@@ -8,12 +8,6 @@
 namespace spinewise::testing {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using ::testing::Not;
-using State = Posture::State;
-using Activity = StatusActivity;
-
 using AlertPartTest = UIControllerTest;
 
 TEST_F(AlertPartTest, AConfirmedPoorPostureRaisesTheAlertOnceAndAnyOtherLowersIt) {

@@ -28,6 +28,9 @@
 
 namespace spinewise::testing {
 
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
 using State = Posture::State;
 using Activity = StatusActivity;
 

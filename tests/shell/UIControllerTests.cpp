@@ -8,12 +8,6 @@
 namespace spinewise::testing {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using ::testing::Not;
-using State = Posture::State;
-using Activity = StatusActivity;
-
 TEST_F(UIControllerTest, ConstructionShowsTheStatusItemAndGivesTheOverlayItsSettings) {
     preferences.setNotificationColor({0, 0, 1, 0.25});
     preferences.setNotificationTransparency(0);
