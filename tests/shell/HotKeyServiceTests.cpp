@@ -1,4 +1,4 @@
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
 #include "shell/HotKeyService.hpp"
 #include "support/CommonTestSupport.hpp"
