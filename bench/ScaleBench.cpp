@@ -128,27 +128,45 @@ int run(std::size_t entries, std::size_t presetCount) {
 
     NoActions actions;
     NoBlending blending;
-    UIController ui(UIControllerEnvironment{
-        .makeMonitorController = [&](bool paused) { return program.makeMonitorController(Detector(), paused); },
-        .camera = program.camera(),
-        .notifications = program.notifications(),
-        .workspaceNotifications = program.workspaceNotifications(),
-        .preferences = preferences,
-        .userDefaults = program.userDefaults(),
-        .presets = [&]() -> Presets& { return program.presets(); },
-        .mainScreen = program.mainScreen(),
-        .actions = actions,
-        .makePreferencesWindow = [] { return std::shared_ptr<PreferencesWindowControl>(); },
-        .isFrontmost = [] { return false; },
-        .isAlternateKeyHeld = [] { return false; },
-        .isTerminating = [] { return false; },
-        .isSystemTrayAvailable = [] { return true; },
-        .windowBlending = blending,
-        .makeSound = qtSoundFromContents,
-        .resources = ResourceBundle::main(),
-        .mainQueue = program.mainQueue(),
-        .timeZone = QTimeZone::systemTimeZone(),
-    });
+    const auto timeZone = QTimeZone::systemTimeZone();
+    UIController ui(
+        UIController::Parts{
+            .camera = program.camera(),
+            .notifications = program.notifications(),
+            .preferences = preferences,
+            .presets = [&]() -> Presets& { return program.presets(); },
+            .mainScreen = program.mainScreen(),
+            .actions = actions,
+            .makePreferencesWindow = [] { return std::shared_ptr<PreferencesWindowControl>(); },
+            .isFrontmost = [] { return false; },
+            .isTerminating = [] { return false; },
+            .clock = program.mainQueue().clock(),
+            .timeZone = timeZone,
+        },
+        MonitoringSession::Parts{
+            .makeMonitorController = [&](bool paused) { return program.makeMonitorController(Detector(), paused); },
+            .camera = program.camera(),
+            .mainQueue = program.mainQueue(),
+            .userDefaults = program.userDefaults(),
+            .workspaceNotifications = program.workspaceNotifications(),
+            .timeZone = timeZone,
+        },
+        TrayPart::Parts{
+            .preferences = preferences,
+            .resources = ResourceBundle::main(),
+            .mainQueue = program.mainQueue(),
+            .timeZone = timeZone,
+            .isSystemTrayAvailable = [] { return true; },
+            .doesTrayHostDrawMenus = {},
+            .isAlternateKeyHeld = [] { return false; },
+        },
+        AlertPart::Parts{
+            .preferences = preferences,
+            .mainScreen = program.mainScreen(),
+            .resources = ResourceBundle::main(),
+            .makeSound = qtSoundFromContents,
+            .alert = {.blending = blending},
+        });
     const double menuMs = medianMilliseconds(5, [&] {
         emit ui.statusItem().trayIcon()->activated(QSystemTrayIcon::Trigger);
         ui.statusItem().menu()->hide();

@@ -13,28 +13,11 @@
 #include "settings/SettingsWriter.hpp"
 
 namespace spinewise {
-namespace {
-
-Program* launchedProgram = nullptr;
-
-}  // namespace
-
 CaptureDevices systemCaptureDevices() {
     const auto replay = ReplayDriver::fromEnvironment();
     auto changes = replay->changeSources();
     changes.push_back(systemV4l2DeviceChanges());
     return {{replay, std::make_shared<V4l2Driver>()}, std::move(changes)};
-}
-
-Program& Program::launch(ProgramParts parts) {
-    if (launchedProgram) fatalError("The program was launched twice");
-    launchedProgram = new Program(std::move(parts));
-    return *launchedProgram;
-}
-
-Program& Program::running() {
-    if (!launchedProgram) fatalError("No program was launched");
-    return *launchedProgram;
 }
 
 Program::Program(ProgramParts parts) : parts_(std::move(parts)) {
@@ -114,11 +97,5 @@ std::shared_ptr<MonitorController> Program::makeMonitorController(Detector detec
         },
         std::move(detector), paused);
 }
-
-Preferences& Preferences::shared() { return Program::running().preferences(); }
-
-Presets& Presets::shared() { return Program::running().presets(); }
-
-Camera& Camera::shared() { return Program::running().camera(); }
 
 }  // namespace spinewise

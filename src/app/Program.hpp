@@ -64,16 +64,11 @@ struct ProgramParts {
 /// the camera are made at first use, on the main thread. The settings are
 /// saved a few seconds after a change and after each history entry
 /// (SettingsAutosave), on a queue of their own, and by save() at termination.
-/// What the program makes must not outlive it. Main thread only.
+/// What the program makes must not outlive it. The running program's is never
+/// destroyed: when the program ends, a frame handler may still wait for the
+/// main operation queue. Main thread only.
 class Program {
 public:
-    /// Builds the process's program, which is never destroyed: when the
-    /// program ends, a frame handler may still wait for the main operation
-    /// queue. Stops the process when called twice.
-    static Program& launch(ProgramParts parts);
-    /// The launched program; stops the process when none was launched.
-    static Program& running();
-
     explicit Program(ProgramParts parts);
     ~Program();
     Program(const Program&) = delete;

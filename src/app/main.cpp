@@ -7,7 +7,8 @@
 // chose its platform.
 #include "app/CommandLine.hpp"
 #include "app/StatisticsCommand.hpp"
-#include "app/TrayProgram.hpp"
+#include "app/AppDelegate.hpp"
+#include "app/StartUp.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "platform/ApplicationBusService.hpp"
 #include "platform/MainLoopStallLog.hpp"
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
 
     const auto instanceLock = spinewise::SingleInstanceLock::acquire();
     if (!instanceLock) {
-        if (line.startedAtLogin) return 0;
+        const auto plan = spinewise::planStartUp({.anotherInstanceRuns = true, .startedAtLogin = line.startedAtLogin});
+        if (plan.route == spinewise::StartUpRoute::endQuietly) return 0;
         // The session bus needs an application object, not the display.
         QCoreApplication application(argc, argv);
         spinewise::ApplicationBusService::askToShowPreferences();
@@ -100,8 +102,8 @@ int main(int argc, char** argv) {
     // Off unless a benchmark asks for it.
     const auto stallLog = spinewise::MainLoopStallLog::fromEnvironment();
 
-    spinewise::TrayProgram program(line.showPreferences);
-    program.start();
+    spinewise::AppDelegate delegate({.preferencesRequested = line.showPreferences, .startedAtLogin = line.startedAtLogin});
+    delegate.start();
     const int status = QApplication::exec();
     // The settings were saved as the event loop ended. The camera's threads
     // may still be finishing a frame: end the process here rather than tear

@@ -102,9 +102,6 @@ public:
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
-    /// The running program's camera (Program::camera).
-    static Camera& shared();
-
     /// Makes `delegate` the receiver and starts the session; does nothing at
     /// all while the session runs.
     void startCapture(std::weak_ptr<CameraDelegate> delegate);

@@ -53,9 +53,6 @@ public:
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
-    /// The running program's instance (Program::preferences).
-    static Preferences& shared();
-
     double scheduleInterval() const { return state_.scheduleInterval; }
     void setScheduleInterval(double value) { set<&State::scheduleInterval>(value); }
     double correctPostureTime() const { return state_.correctPostureTime; }

@@ -32,9 +32,6 @@ public:
     Presets(const Presets&) = delete;
     Presets& operator=(const Presets&) = delete;
 
-    /// The running program's instance (Program::presets).
-    static Presets& shared();
-
     const std::vector<std::shared_ptr<Preset>>& presets() const { return presets_; }
     /// Replaces the whole list and saves it, also when nothing changed.
     void setPresets(std::vector<std::shared_ptr<Preset>> presets);

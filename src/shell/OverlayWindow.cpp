@@ -36,8 +36,10 @@ void OverlayWindow::setColor(const Color& color) {
     update();
 }
 
-void OverlayWindow::setTransparency(double transparency) {
-    opacity_ = opacityForTransparency(transparency);
+void OverlayWindow::setTransparency(double transparency) { setOpacity(opacityForTransparency(transparency)); }
+
+void OverlayWindow::setOpacity(double opacity) {
+    opacity_ = opacity;
     update();
 }
 

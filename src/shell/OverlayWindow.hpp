@@ -41,6 +41,8 @@ public:
     /// Takes the colour's red, green and blue; its alpha is not used.
     void setColor(const Color& color);
     void setTransparency(double transparency);
+    /// The opacity itself, 0..1.
+    void setOpacity(double opacity);
     /// The colour, opaque.
     QColor color() const;
     double opacity() const { return opacity_; }

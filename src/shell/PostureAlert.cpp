@@ -16,7 +16,10 @@ PostureAlert::PostureAlert(const Preferences& preferences, const MainScreen& mai
       notifier_({.recalibrate = std::move(parts.recalibrate), .unavailable = [this] { notificationUnavailable(); }},
                 std::move(parts.notificationBus)) {}
 
-ScreenCover* PostureAlert::availableCover() const { return cover_ && cover_->isAvailable() ? cover_.get() : nullptr; }
+ScreenCover& PostureAlert::availableCover() {
+    if (cover_ && cover_->isAvailable()) return *cover_;
+    return overlays_;
+}
 
 void PostureAlert::show() {
     if (shownStyle_) {
@@ -67,13 +70,9 @@ void PostureAlert::uncover() {
 
 void PostureAlert::cover(CoverShape shape) {
     shape_ = shape;
-    if (auto* cover = availableCover()) {
-        cover->show(color_, alpha_, shape_);
-        return;
-    }
-    if (!mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
-    overlays_.setShape(shape_);
-    overlays_.show();
+    auto& cover = availableCover();
+    if (&cover == &overlays_ && !mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
+    cover.show(color_, alpha_, shape_);
 }
 
 void PostureAlert::notificationUnavailable() {
@@ -93,8 +92,9 @@ void PostureAlert::setTransparency(double transparency) {
 }
 
 void PostureAlert::repaintCover() {
-    auto* cover = availableCover();
-    if (cover && cover->isShown()) cover->show(color_, alpha_, shape_);
+    // The windows took the change themselves.
+    auto& cover = availableCover();
+    if (&cover != &overlays_ && cover.isShown()) cover.show(color_, alpha_, shape_);
 }
 
 }  // namespace spinewise

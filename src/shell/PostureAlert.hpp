@@ -75,7 +75,9 @@ public:
     static const QString kNotificationBody;
 
 private:
-    ScreenCover* availableCover() const;
+    /// The one choice of cover: the display server's while it is
+    /// available, else the overlay windows.
+    ScreenCover& availableCover();
     /// Covers the screens whole or with the edge glow, now unless withheld.
     void coverWith(CoverShape shape);
     void cover(CoverShape shape);

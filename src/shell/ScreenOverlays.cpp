@@ -23,8 +23,8 @@ void ScreenOverlays::setColor(const Color& color) {
 }
 
 void ScreenOverlays::setTransparency(double transparency) {
-    transparency_ = transparency;
-    for (auto& [screen, window] : windows_) window->setTransparency(transparency);
+    opacity_ = OverlayWindow::opacityForTransparency(transparency);
+    for (auto& [screen, window] : windows_) window->setOpacity(*opacity_);
 }
 
 void ScreenOverlays::setShape(CoverShape shape) {
@@ -35,6 +35,14 @@ void ScreenOverlays::setShape(CoverShape shape) {
 void ScreenOverlays::show() {
     visible_ = true;
     for (QScreen* screen : QGuiApplication::screens()) cover(*screen);
+}
+
+void ScreenOverlays::show(const Color& color, double alpha, CoverShape shape) {
+    setColor(color);
+    opacity_ = alpha;
+    for (auto& [screen, window] : windows_) window->setOpacity(alpha);
+    setShape(shape);
+    show();
 }
 
 void ScreenOverlays::hide() {
@@ -58,7 +66,7 @@ void ScreenOverlays::cover(QScreen& screen) {
     if (!window) {
         window = std::make_unique<OverlayWindow>();
         if (color_) window->setColor(*color_);
-        if (transparency_) window->setTransparency(*transparency_);
+        if (opacity_) window->setOpacity(*opacity_);
         window->setShape(shape_);
         connect(&screen, &QScreen::geometryChanged, window.get(), [this, &screen] {
             if (visible_) cover(screen);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Color.hpp"
+#include "platform/ScreenCover.hpp"
 #include "shell/OverlayWindow.hpp"
 
 #include <QObject>
@@ -20,8 +21,9 @@ class WindowBlending;
 /// first time the overlay shows there and kept while the screen exists. While
 /// shown it covers screens as they are added and each screen's new geometry,
 /// and each window turns translucent or shrinks to its edge band whenever
-/// the desktop's blending changes. Main thread only.
-class ScreenOverlays final : public QObject {
+/// the desktop's blending changes. As a ScreenCover it is the cover the
+/// program draws itself, always available. Main thread only.
+class ScreenOverlays final : public QObject, public ScreenCover {
 public:
     /// `blending` outlives the overlays; its change handler is theirs.
     explicit ScreenOverlays(WindowBlending& blending);
@@ -37,8 +39,13 @@ public:
 
     /// Covers every screen.
     void show();
-    void hide();
     bool isVisible() const { return visible_; }
+
+    // ScreenCover
+    void show(const Color& color, double alpha, CoverShape shape) override;
+    void hide() override;
+    bool isShown() const override { return visible_; }
+    bool isAvailable() const override { return true; }
 
     /// The window on `screen`, or null when none was made there.
     OverlayWindow* windowOn(const QScreen* screen) const;
@@ -52,7 +59,7 @@ private:
 
     WindowBlending& blending_;
     std::optional<Color> color_;
-    std::optional<double> transparency_;
+    std::optional<double> opacity_;
     CoverShape shape_ = CoverShape::whole;
     bool visible_ = false;
     std::map<const QScreen*, std::unique_ptr<OverlayWindow>> windows_;

@@ -32,10 +32,6 @@ public:
     static constexpr const char* kLicenceLine =
         "Built with Qt, OpenCV, FFmpeg and other free software, each under its own licence.";
 
-    /// The running program's controller over its own information dictionary
-    /// (TrayProgram::aboutWindowController).
-    static AboutWindowController& shared();
-
     /// `info` must outlive the controller; the credits are read from `resources`.
     explicit AboutWindowController(const InfoDictionary& info, ResourceBundle resources = ResourceBundle::main());
     ~AboutWindowController();

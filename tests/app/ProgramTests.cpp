@@ -1,9 +1,8 @@
 // The program's core assembly over a home folder of its own: where its
-// settings and presets come from, the centre its parts post on, and the
-// process-wide program behind the shared accessors.
+// settings and presets come from, and the centre its parts post on.
 #include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "support/ReplayFixtures.hpp"
 #include "support/SettingsTestSupport.hpp"
@@ -226,31 +225,6 @@ TEST_F(ProgramTest, TheCameraFirstUsedOffTheMainThreadStopsTheProcess) {
         std::thread([&] { program.camera(); }).join();
     };
     EXPECT_DEATH(run(), "Fatal error: The camera was first used off the main thread");
-}
-
-// The launched program is process state: each test launches it in a child process.
-using LaunchedProgramTest = ProgramTest;
-
-TEST_F(LaunchedProgramTest, TheSharedAccessorsReachTheLaunchedProgram) {
-    const auto run = [&] {
-        auto& program = Program::launch(parts());
-        const bool same = &Program::running() == &program && &Preferences::shared() == &program.preferences() &&
-                          &Presets::shared() == &program.presets() && &Camera::shared() == &program.camera();
-        std::_Exit(same ? 0 : 1);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(LaunchedProgramTest, WithoutOneOrLaunchedTwiceTheProcessStops) {
-    EXPECT_DEATH(Preferences::shared(), "Fatal error: No program was launched");
-    EXPECT_DEATH(Presets::shared(), "Fatal error: No program was launched");
-    EXPECT_DEATH(Camera::shared(), "Fatal error: No program was launched");
-    EXPECT_DEATH(
-        {
-            Program::launch(parts());
-            Program::launch(parts());
-        },
-        "Fatal error: The program was launched twice");
 }
 
 }  // namespace

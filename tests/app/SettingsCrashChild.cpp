@@ -2,7 +2,7 @@
 // records a posture, says "changed" and waits to be killed. Argument: the home
 // folder whose "data" and "config" are its XDG data and configuration homes.
 #include "app/Program.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "settings/SettingsAutosave.hpp"
 #include "support/CommonTestSupport.hpp"
 

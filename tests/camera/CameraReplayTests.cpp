@@ -2,7 +2,7 @@
 #include "camera/DriverCaptureBackend.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "foundation/ResourceBundle.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "settings/Preferences.hpp"
 #include "support/CameraTestSupport.hpp"
 #include "support/FrameReceiver.hpp"

@@ -1,6 +1,6 @@
 #include "camera/Camera.hpp"
 #include "foundation/ResourceBundle.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "settings/Preferences.hpp"
 #include "support/CameraTestSupport.hpp"
 #include "support/FrameReceiver.hpp"

@@ -1,7 +1,6 @@
-#include "camera/BgrFrame.hpp"
 #include "camera/VideoDataOutput.hpp"
 #include "foundation/SerialQueue.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "support/CameraTestSupport.hpp"
 
 #include <gmock/gmock.h>
@@ -97,30 +96,6 @@ TEST(VideoDataOutput, NothingIsDeliveredOnceTheOutputIsGone) {
     output.reset();
     queue.runPending();
     EXPECT_EQ(deliveries, 0);
-}
-
-TEST(BgrFrame, GreyAndBgraBecomeBgrAndOtherLayoutsAreRefused) {
-    const cv::Mat grey(2, 3, CV_8UC1, cv::Scalar(90));
-    const cv::Mat bgra(2, 3, CV_8UC4, cv::Scalar(10, 20, 30, 255));
-    const cv::Mat bgr(2, 3, CV_8UC3, cv::Scalar(10, 20, 30));
-
-    const auto fromGrey = asBgrFrame(grey);
-    ASSERT_TRUE(fromGrey);
-    EXPECT_EQ(fromGrey->type(), CV_8UC3);
-    EXPECT_EQ(fromGrey->at<cv::Vec3b>(1, 2), cv::Vec3b(90, 90, 90));
-
-    const auto fromBgra = asBgrFrame(bgra);
-    ASSERT_TRUE(fromBgra);
-    EXPECT_EQ(fromBgra->type(), CV_8UC3);
-    EXPECT_EQ(fromBgra->at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30));
-
-    const auto same = asBgrFrame(bgr);
-    ASSERT_TRUE(same);
-    EXPECT_EQ(same->data, bgr.data);
-
-    EXPECT_FALSE(asBgrFrame(cv::Mat()));
-    EXPECT_FALSE(asBgrFrame(cv::Mat(2, 3, CV_16UC3)));
-    EXPECT_FALSE(asBgrFrame(cv::Mat(2, 3, CV_8UC2)));
 }
 
 }  // namespace

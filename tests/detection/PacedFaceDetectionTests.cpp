@@ -1,6 +1,6 @@
 #include "detection/PacedFaceDetection.hpp"
 
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 #include "support/ScriptedFaceDetector.hpp"
 
 #include <gtest/gtest.h>

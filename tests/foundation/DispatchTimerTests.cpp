@@ -2,7 +2,7 @@
 
 #include "foundation/OperationQueue.hpp"
 #include "foundation/SerialQueue.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/OperationQueue.hpp"
 #include "foundation/SerialQueue.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "monitoring/Throttle.hpp"
 
 #include "foundation/RunLoopQueue.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/CommonTestSupport.hpp"
 
 #include "foundation/Log.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

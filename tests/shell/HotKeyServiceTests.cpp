@@ -1,4 +1,8 @@
+#include "support/VirtualClock.hpp"
+#include "settings/Preferences.hpp"
 #include "shell/HotKeyService.hpp"
+#include "support/CommonTestSupport.hpp"
+#include "support/TestPreferences.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,39 @@ TEST_F(HotKeyServiceTest, ARefusedShortcutIsInactiveAndTheNextOneStillRegisters)
     registrar.refuseEverything = false;
     service.registerShortcut(ctrlF1);
     EXPECT_EQ(registrar.hotKeys.at("shortcutID").shortcut, ctrlF1);
+}
+
+TEST_F(HotKeyServiceTest, EveryKeyComboChangeRegistersTheShortcutOnceUntilTheObservationEnds) {
+    testing::TemporaryDirectory home;
+    testing::FakeMainScreen screen;
+    ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
+    VirtualClock clock{1000};
+    NotificationCenter notifications;
+    Preferences preferences(testing::preferencesEnvironmentIn(
+        home.path(), std::make_shared<testing::RecordingAlerts>(), screen, resources, clock, notifications));
+    const auto registered = [this] {
+        std::vector<std::string> lines;
+        for (const auto& call : registrar.calls)
+            if (call.starts_with("register")) lines.push_back(call);
+        return lines;
+    };
+    const auto f5 = KeyShortcut::combination(96, KeyShortcut::command);
+    const auto doubleOption = KeyShortcut::doubleTap(KeyShortcut::option);
+
+    auto observation = service.follow(preferences);
+    EXPECT_EQ(registrar.calls, std::vector<std::string>{"unregister shortcutID"});  // no shortcut set yet
+    preferences.setKeyCombo(f5);
+    preferences.setKeyCombo(doubleOption);
+    preferences.setKeyCombo(doubleOption);
+    preferences.setKeyCombo(std::nullopt);
+    EXPECT_EQ(registered(), (std::vector<std::string>{"register shortcutID 96", "register shortcutID 0",
+                                                      "register shortcutID 0"}));
+    EXPECT_EQ(registrar.calls.size(), 8U);  // each change unregisters first
+    EXPECT_TRUE(registrar.hotKeys.empty());
+
+    observation.reset();
+    preferences.setKeyCombo(f5);
+    EXPECT_EQ(registrar.calls.size(), 8U);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // show, and the first opening and last closing across menus.
 #include "shell/StatusMenus.hpp"
 
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 // they open and clicks entries, as a panel does.
 #include "support/ReportingProcess.hpp"
 
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "platform/StatusNotifierHost.hpp"
 #include "shell/StatusItem.hpp"
 #include "shell/StatusMenus.hpp"

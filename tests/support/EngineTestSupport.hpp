@@ -11,7 +11,7 @@
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/OperationQueue.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "foundation/WorkspaceNotifications.hpp"
 #include "settings/Preferences.hpp"
 #include "support/TestPreferences.hpp"

@@ -5,7 +5,7 @@
 #include "support/Transcript.hpp"
 
 #include "foundation/Log.hpp"
-#include "foundation/VirtualMainQueue.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "monitoring/Monitor.hpp"
 #include "settings/InMemorySettingsStore.hpp"
 #include "settings/Preferences.hpp"

@@ -5,7 +5,7 @@
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "settings/State.hpp"

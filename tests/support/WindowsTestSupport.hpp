@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ResourceBundle.hpp"
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"

@@ -1,5 +1,5 @@
 #include "foundation/DoubleTapDetector.hpp"
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 #include "platform/ShortcutKeys.hpp"
 #include "settings/KeyShortcut.hpp"
 #include "windows/ShortcutRecorder.hpp"

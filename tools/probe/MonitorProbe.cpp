@@ -68,7 +68,8 @@ int runMonitorProbe(const ProbeOptions& options) {
     };
     const StopSignals signals([&] { main->async(stopMonitoring); });
 
-    auto& program = Program::launch({
+    // Never destroyed: when monitoring ends, a frame handler may still wait for the main operation queue.
+    auto& program = *new Program({
         .mainQueue = main,
         .mainScreen = std::make_shared<FixedScreen>(options.target),
         .alerts = nullptr,

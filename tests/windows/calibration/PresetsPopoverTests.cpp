@@ -1,7 +1,7 @@
 #include "windows/calibration/PresetsPopover.hpp"
 
 #include "foundation/ResourceBundle.hpp"
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 #include "settings/Presets.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"

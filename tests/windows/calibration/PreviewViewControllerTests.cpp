@@ -4,7 +4,7 @@
 #include "windows/calibration/PreviewViewController.hpp"
 
 #include "foundation/SerialQueue.hpp"
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 #include "support/CalibrationTestSupport.hpp"
 #include "support/EngineTestSupport.hpp"
 #include "windows/calibration/CameraChooser.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ObserverRegistry.hpp"
 #include "platform/HotKeyRegistrar.hpp"
 #include "settings/KeyShortcut.hpp"
 
@@ -8,6 +9,8 @@
 #include <string_view>
 
 namespace spinewise {
+
+class Preferences;
 
 /// Keeps the one global "Check Posture" shortcut registered: each shortcut
 /// given replaces the previous one. Main thread only.
@@ -21,6 +24,9 @@ public:
     /// Unregisters the current shortcut, then registers `shortcut` when given.
     /// A shortcut the system refuses stays silently inactive.
     void registerShortcut(const std::optional<KeyShortcut>& shortcut);
+    /// Registers "keyCombo" of `preferences` now and again at each change,
+    /// until the returned observation ends.
+    [[nodiscard]] ObservationToken follow(Preferences& preferences);
 
 private:
     HotKeyRegistrar& registrar_;

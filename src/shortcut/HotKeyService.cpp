@@ -1,5 +1,7 @@
 #include "shell/HotKeyService.hpp"
 
+#include "settings/Preferences.hpp"
+
 #include <string>
 #include <utility>
 
@@ -11,6 +13,13 @@ HotKeyService::HotKeyService(HotKeyRegistrar& registrar, std::function<void()> c
 void HotKeyService::registerShortcut(const std::optional<KeyShortcut>& shortcut) {
     registrar_.unregisterHotKey(kIdentifier);
     if (shortcut) registrar_.registerHotKey(std::string(kIdentifier), *shortcut, checkPosture_);
+}
+
+ObservationToken HotKeyService::follow(Preferences& preferences) {
+    auto observation =
+        preferences.observe(PreferenceKey::keyCombo, [this, &preferences] { registerShortcut(preferences.keyCombo()); });
+    preferences.announce({PreferenceKey::keyCombo});
+    return observation;
 }
 
 }  // namespace spinewise

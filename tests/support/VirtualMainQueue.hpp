@@ -2,7 +2,7 @@
 
 #include "foundation/DeadlineQueue.hpp"
 #include "foundation/Queue.hpp"
-#include "foundation/VirtualClock.hpp"
+#include "support/VirtualClock.hpp"
 
 #include <cstddef>
 #include <mutex>
