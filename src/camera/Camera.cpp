@@ -23,6 +23,11 @@ bool isInUseError(const CaptureError& error) {
     return error.domain == kCaptureErrorDomain && error.code == static_cast<int>(CaptureErrorCode::deviceBusy);
 }
 
+/// The kind of a fault, as alerts count them.
+std::string kindOf(const CaptureError& error) { return error.domain + ":" + std::to_string(error.code); }
+constexpr std::string_view kGoneKind = "gone";
+constexpr std::string_view kNoPictureKind = "no picture";
+
 bool lists(const std::vector<VideoDevice>& devices, const VideoDevice& device) {
     return std::ranges::find(devices, device.uniqueID, &VideoDevice::uniqueID) != devices.end();
 }
@@ -79,6 +84,10 @@ Camera::Camera(std::unique_ptr<CaptureBackend> backend, CameraEnvironment enviro
     refreshVideoDevices();
 }
 
+std::string Camera::chosenCameraGone(const VideoDevice& device) {
+    return "The chosen camera \"" + device.name + "\" is not connected";
+}
+
 Camera::~Camera() {
     stopCapture();
     handle_.reset();
@@ -95,7 +104,7 @@ void Camera::startCapture(std::weak_ptr<CameraDelegate> delegate) {
     if (backend_->isRunning()) return;
     logLine("Session start");
     setDelegate(std::move(delegate));
-    retryDeviceInUse();
+    findOutAfresh();
     frameSinceStart_ = false;
     backend_->startRunning();
     watchForFirstFrame();
@@ -110,18 +119,19 @@ void Camera::stopCapture() {
     backend_->stopRunning();
 }
 
-void Camera::retryDeviceInUse() {
-    // Held by another program last time: this start finds out afresh.
-    if (runFailure_ == kCameraInUse) {
-        runFailure_.reset();
-        awaitingFrameAfterFailure_ = false;
-        noteAvailability();
-    }
-    if (videoInputDevice_ || !deviceInUse_) return;
-    const auto device = *std::exchange(deviceInUse_, std::nullopt);
+void Camera::findOutAfresh() {
+    runFailure_.reset();
+    awaitingFrameAfterFailure_ = false;
+    takeBackAwaitedDevice();
+    noteAvailability();
+}
+
+bool Camera::takeBackAwaitedDevice() {
+    if (videoInputDevice_ || !awaitedDevice_ || !lists(backend_->devices(), *awaitedDevice_)) return false;
+    const auto device = *std::exchange(awaitedDevice_, std::nullopt);
     openFailure_.reset();
     attach(device);
-    noteAvailability();
+    return videoInputDevice_.has_value();
 }
 
 void Camera::watchForFirstFrame() {
@@ -134,11 +144,10 @@ void Camera::watchForFirstFrame() {
 
 void Camera::noFirstFrameInTime() {
     if (!backend_->isRunning() || !videoInputDevice_ || frameSinceStart_ || runFailure_) return;
-    logLine("No picture from the camera " + decimalText(*environment_.firstFrameTimeLimit) +
-            " s after the start: another program holds it");
-    runFailure_ = std::string(kCameraInUse);
+    logLine("No picture from the camera " + decimalText(*environment_.firstFrameTimeLimit) + " s after the start");
+    runFailure_ = std::string(kNoPicture);
     awaitingFrameAfterFailure_ = true;
-    noteAvailability();
+    reportUnusable(std::string(kNoPictureKind), std::string(kNoPicture));
 }
 
 void Camera::setDelegate(std::weak_ptr<CameraDelegate> delegate) {
@@ -178,13 +187,14 @@ std::optional<std::string> Camera::unavailability() const {
     if (videoInputDevice_) return runFailure_;
     if (videoDevices_.empty()) return std::string(kNoCameraFound);
     if (openFailure_) return openFailure_;
+    if (awaitedDevice_) return chosenCameraGone(*awaitedDevice_);
     return std::string(kNoCameraChosen);
 }
 
-void Camera::reportUnusable(const std::string& description) {
+void Camera::reportUnusable(const std::string& kind, const std::string& description) {
     // An alert waits for the user: the status icon and menu learn first.
     noteAvailability();
-    if (!unusableAlerts_.presentIfFirst(description)) logLine(description);
+    if (!unusableAlerts_.presentIfFirst(kind, description)) logLine(description);
 }
 
 bool Camera::isInUseElsewhere() const { return unavailability() == kCameraInUse; }
@@ -196,7 +206,7 @@ void Camera::runFailed(const CaptureError& error) {
         logLine(error.description);
     } else {
         runFailure_ = error.description;
-        reportUnusable(error.description);
+        reportUnusable(kindOf(error), error.description);
     }
     noteAvailability();
 }
@@ -231,7 +241,7 @@ void Camera::selectVideoDevice(const std::optional<VideoDevice>& device) {
         videoInputDevice_.reset();
     }
     openFailure_.reset();
-    deviceInUse_.reset();
+    awaitedDevice_.reset();
     runFailure_.reset();
     awaitingFrameAfterFailure_ = false;
     if (device) attach(*device);
@@ -247,24 +257,29 @@ void Camera::attach(const VideoDevice& device) {
     }
     const auto error =
         std::holds_alternative<InputRefused>(attachment) ? cannotAddInput() : std::get<CaptureError>(attachment);
+    awaitedDevice_ = device;
     if (isInUseError(error)) {
-        deviceInUse_ = device;
         openFailure_ = std::string(kCameraInUse);
         logLine(error.description);
         return;
     }
     openFailure_ = error.description;
-    reportUnusable(error.description);
+    reportUnusable(kindOf(error), error.description);
 }
 
 void Camera::refreshVideoDevices() {
     // Read also without an input, so that a camera plugged in later can be chosen.
     videoDevices_ = backend_->devices();
     if (videoInputDevice_ && !lists(videoDevices_, *videoInputDevice_)) {
+        logLine("Camera \"" + videoInputDevice_->name + "\" disconnected");
         backend_->detachInput();
-        videoInputDevice_.reset();
+        awaitedDevice_ = std::exchange(videoInputDevice_, std::nullopt);
         runFailure_.reset();
-        if (videoDevices_.empty()) reportUnusable(std::string(kNoVideoDevices));
+        awaitingFrameAfterFailure_ = false;
+        if (videoDevices_.empty()) reportUnusable(std::string(kGoneKind), std::string(kNoVideoDevices));
+    } else if (!videoInputDevice_ && awaitedDevice_ && lists(videoDevices_, *awaitedDevice_)) {
+        const auto name = awaitedDevice_->name;
+        if (takeBackAwaitedDevice()) logLine("Camera \"" + name + "\" is back");
     }
     noteAvailability();
 }

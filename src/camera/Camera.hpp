@@ -56,7 +56,7 @@ struct CameraEnvironment {
     /// it outlives the tasks the camera leaves there.
     NotificationCenter& notifications;
     /// A session that shows no frame this many seconds (on `clock`) after it
-    /// started is taken to be held by another program; none waits for ever.
+    /// started counts as a camera that gives no picture; none waits for ever.
     std::optional<TimeInterval> firstFrameTimeLimit = std::nullopt;
 };
 
@@ -65,12 +65,19 @@ struct CameraEnvironment {
 /// delegate, on the frame queue. Keeps the device list, remembers the chosen
 /// device in the preferences, re-announces the session's start and stop as
 /// notifications on the main queue, tells why no camera can be used, and
-/// shows the first capture error of a run in an alert (later ones are logged).
+/// shows the first capture error of each kind in a run in an alert (later
+/// ones are logged).
 ///
 /// A camera held by another program (busy when attached or when the session
-/// starts, or silent past the first-frame time limit) is no alert: it is
-/// logged, unavailability() says kCameraInUse, and every start tries the
-/// device again until a frame comes.
+/// starts) is no alert: it is logged and unavailability() says kCameraInUse.
+/// A session silent past the first-frame time limit is kNoPicture, a fault.
+/// Every start finds out afresh: it forgets why the last run ended and
+/// attaches again the chosen device that could not be attached.
+///
+/// The chosen device, once gone, is awaited: when the device list shows it
+/// again (by its unique identifier, which outlives unplugging) it is taken
+/// back, also while the session runs. Another device is never chosen in its
+/// place.
 ///
 /// Main thread only, except isSessionRunning. Stopping never waits for the
 /// frame queue (a receiver may hold it while it waits for the main thread);
@@ -87,6 +94,9 @@ public:
     static constexpr std::string_view kNoCameraFound = "No camera found";
     static constexpr std::string_view kNoCameraChosen = "No camera chosen";
     static constexpr std::string_view kCameraInUse = "Camera in use by another program";
+    static constexpr std::string_view kNoPicture = "The camera gives no picture";
+    /// Why no camera can be used while the chosen one is gone and others are connected.
+    static std::string chosenCameraGone(const VideoDevice& device);
     /// The running program's first-frame time limit, in seconds: a camera
     /// shows its first picture well within it, and the V4L2 wait for a frame
     /// (5 s) gives up later.
@@ -110,7 +120,8 @@ public:
 
     /// Replaces the session's input by the device, or removes it for none.
     void selectVideoDevice(const std::optional<VideoDevice>& device);
-    /// Reads the device list again and drops an input whose device has gone.
+    /// Reads the device list again, drops an input whose device has gone and
+    /// takes back the awaited device when it is listed again.
     void refreshVideoDevices();
 
     const std::vector<VideoDevice>& videoDevices() const { return videoDevices_; }
@@ -123,9 +134,11 @@ public:
     /// Any thread.
     bool isSessionRunning() const { return backend_->isRunning(); }
 
-    /// Why no camera can be used now, in words for the user: none found, none
-    /// chosen, the chosen one could not be opened, or the session's last run
-    /// failed and no frame has come since. Nothing while a camera can be used.
+    /// Why no camera can be used now, in words for the user: none found, the
+    /// chosen one gone while others remain, none chosen, the chosen one could
+    /// not be opened, or the session's last run failed (or gave no picture in
+    /// time) and neither a frame nor a new start came since. Nothing while a
+    /// camera can be used.
     std::optional<std::string> unavailability() const;
     /// Whether unavailability() is kCameraInUse.
     bool isInUseElsewhere() const;
@@ -140,9 +153,12 @@ private:
     void chooseDevice();
     void attach(const VideoDevice& device);
     void requireMainQueue(std::string_view operation) const;
-    void reportUnusable(const std::string& description);
+    /// Logs `description`, or shows it when it is the first fault of `kind` in this run.
+    void reportUnusable(const std::string& kind, const std::string& description);
     void runFailed(const CaptureError& error);
-    void retryDeviceInUse();
+    void findOutAfresh();
+    /// Attaches the awaited device if the back end lists it; whether it is attached now.
+    bool takeBackAwaitedDevice();
     void watchForFirstFrame();
     void noFirstFrameInTime();
     void frameCameAfterFailure();
@@ -161,8 +177,8 @@ private:
 
     /// Why the last device chosen could not be attached; cleared by the next choice.
     std::optional<std::string> openFailure_;
-    /// The chosen device, held by another program when it was to be attached.
-    std::optional<VideoDevice> deviceInUse_;
+    /// The chosen device while it is not attached: it could not be, or it went away.
+    std::optional<VideoDevice> awaitedDevice_;
     /// Why the session's last run ended; cleared by the next frame or device.
     std::optional<std::string> runFailure_;
     /// Set with runFailure_; the next frame on the frame queue clears it.
@@ -171,7 +187,7 @@ private:
     std::atomic<bool> frameSinceStart_{false};
     std::unique_ptr<DispatchTimer> firstFrameWatch_;
     std::optional<std::string> announcedUnavailability_;
-    FirstAlertOfRun unusableAlerts_{environment_.alerts};
+    FirstAlertOfKind unusableAlerts_{environment_.alerts};
 
     std::shared_ptr<Camera> handle_;
     const std::weak_ptr<Camera> weakHandle_{handle_};

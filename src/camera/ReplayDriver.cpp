@@ -1,5 +1,6 @@
 #include "camera/ReplayDriver.hpp"
 
+#include "camera/ExclusiveFileLock.hpp"
 #include "camera/FolderWatch.hpp"
 #include "camera/ReplayFrameReader.hpp"
 
@@ -48,7 +49,7 @@ std::variant<std::filesystem::path, CaptureError> ReplayDriver::availablePath(co
     if (!std::filesystem::exists(*path, error))
         return CaptureError::make(CaptureErrorCode::deviceNotConnected,
                                   "The replay file \"" + path->string() + "\" does not exist.");
-    if (deck_->isHeldElsewhere(device.uniqueID))
+    if (deck_->isHeldElsewhere(device.uniqueID) || isLockedExclusively(*path))
         return CaptureError::make(CaptureErrorCode::deviceBusy,
                                   "The replay device \"" + device.name + "\" is in use by another program.");
     return std::move(*path);

@@ -20,7 +20,9 @@ namespace spinewise {
 ///
 /// Tests unplug a device (reading ends quietly, the device leaves the list),
 /// plug it in again, make its next read fail (a runtime error), or hold it
-/// as another program would (attaching and opening it fail as busy). A path
+/// as another program would (attaching and opening it fail as busy). Another
+/// process holding an exclusive flock(2) on the file or folder holds the
+/// device too, as a second opener of a streaming V4L2 node gets EBUSY. A path
 /// that no longer exists is an error when the device is attached or opened.
 class ReplayDriver final : public CaptureDriver {
 public:

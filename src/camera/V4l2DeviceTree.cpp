@@ -75,7 +75,19 @@ std::optional<V4l2DeviceTree::Node> V4l2DeviceTree::find(const std::string& uniq
 std::string V4l2DeviceTree::uniqueIDOf(const fs::path& node) const {
     if (auto link = linkTo(root_ / "dev/v4l/by-id", node)) return *link;
     if (auto link = linkTo(root_ / "dev/v4l/by-path", node)) return *link;
+    if (auto identity = busIdentityOf(node.filename().string())) return *identity;
     return node.filename().string();
+}
+
+std::optional<std::string> V4l2DeviceTree::busIdentityOf(const std::string& entry) const {
+    const auto sysfs = root_ / "sys/class/video4linux" / entry;
+    std::error_code error;
+    const auto device = fs::read_symlink(sysfs / "device", error);
+    if (error || device.filename().empty()) return std::nullopt;
+    const auto name = readText(sysfs / "name");
+    const auto index = readText(sysfs / "index");
+    return "v4l2:" + (name ? trimmed(*name) : std::string()) + "@" + device.filename().string() + "-index" +
+           (index ? trimmed(*index) : std::string("0"));
 }
 
 /// The first link (by name) in `linkFolder` that points at `node`. Link

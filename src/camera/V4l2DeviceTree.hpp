@@ -19,8 +19,11 @@ namespace spinewise {
 /// ("/" on a running system): the entries of sys/class/video4linux whose node
 /// in dev/ can capture video (V4L2_CAP_VIDEO_CAPTURE). Each is named by its
 /// sysfs "name" and identified by the name of its link in dev/v4l/by-id, or
-/// in dev/v4l/by-path when it has none (both survive a replug), or by the node
-/// name ("video0") on a system without those links. Thread-safe.
+/// in dev/v4l/by-path when it has none, or, on a system without those links,
+/// by its name, its position on its bus (where its sysfs "device" link
+/// leads) and its sysfs "index": "v4l2:HD Webcam@3-1:1.0-index0". All of these
+/// survive a replug into the same port, unlike the node number; the node name
+/// ("video0") is left for a node that sysfs places on no bus. Thread-safe.
 class V4l2DeviceTree {
 public:
     struct Node {
@@ -39,6 +42,8 @@ public:
 
 private:
     std::string uniqueIDOf(const std::filesystem::path& node) const;
+    /// The name, bus position and index of a node's sysfs entry, when it is on a bus.
+    std::optional<std::string> busIdentityOf(const std::string& entry) const;
     std::optional<std::string> linkTo(const std::filesystem::path& linkFolder, const std::filesystem::path& node) const;
     bool canCapture(const std::filesystem::path& node, const std::string& uniqueID) const;
 

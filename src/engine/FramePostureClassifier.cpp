@@ -17,10 +17,18 @@ std::optional<Posture> FramePostureClassifier::classify(const std::optional<Dete
                            preferences_.eyeLevelInPercent(), clock_.now());
 }
 
+void FramePostureClassifier::setCalibratedFace(std::optional<FacePlacement> placement) {
+    calibratedFace_ = placement;
+    lastChosenFace_.reset();
+}
+
 std::optional<DetectedFace> FramePostureClassifier::chooseFace(const std::vector<DetectedFace>& faces,
-                                                               Rect cleanAperture) const {
-    if (faces.empty()) return std::nullopt;
-    return faces[chooseUserFace(faces, {cleanAperture.width, cleanAperture.height}, calibratedFace_)];
+                                                               Rect cleanAperture) {
+    const Size frame{cleanAperture.width, cleanAperture.height};
+    const auto chosen = chooseUserFace(faces, frame, calibratedFace_, lastChosenFace_);
+    if (!chosen) return std::nullopt;
+    lastChosenFace_ = placementOf(faces[*chosen].faceRect, frame);
+    return faces[*chosen];
 }
 
 }  // namespace spinewise

@@ -33,14 +33,15 @@ std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvi
     controller->frameReceiver_ = std::make_shared<ThrottledFrameReceiver>(
         controller->description(), environment.judgingOperationQueue, environment.throttleDelayQueue, kFrameInterval,
         [weak = std::weak_ptr(controller), detector = std::make_shared<Detector>(std::move(detector)),
-         follow = controller->faceToFollow_,
+         follow = controller->faceToFollow_, watch = controller->watch_,
          &mainQueue = environment.mainQueue](const cv::Mat& frame, Rect cleanAperture) {
+            const auto watchNumber = watch->load();
             if (const auto face = follow->take()) detector->follow(*face);
             // A covered lens shows no face worth finding: whatever the detector made of it would be judged.
             const bool covered = looksCovered(measureLight(frame));
             auto faces = covered ? std::vector<DetectedFace>{} : detector->detectFaces(frame);
-            mainQueue.async([weak, faces = std::move(faces), cleanAperture, covered] {
-                if (const auto self = weak.lock()) self->judgeFrame(faces, cleanAperture, covered);
+            mainQueue.async([weak, faces = std::move(faces), cleanAperture, covered, watchNumber] {
+                if (const auto self = weak.lock()) self->judgeFrame(faces, cleanAperture, covered, watchNumber);
             });
         });
     controller->followSettingsAndSystem();
@@ -74,7 +75,7 @@ void MonitorController::followSettingsAndSystem() {
                                                       [this] { clearPostures(); }));
     observations_.push_back(
         notifications.addObserver(std::string(Camera::Notifications::availabilityDidChange), [this] {
-            if (environment_.camera.isInUseElsewhere()) noticeCameraInUse();
+            if (environment_.camera.unavailability()) noticeCameraFault();
         }));
     observations_.push_back(
         environment_.preferences.observe(PreferenceKey::scheduleInterval, [this] { modeFromSetting(); }));
@@ -102,7 +103,14 @@ void MonitorController::start() {
 void MonitorController::stop() {
     if (monitor_) monitor_->stop();
     isRunning_ = false;
+    setWatching(false);
     setCameraCovered(false);
+}
+
+void MonitorController::setWatching(bool watching) {
+    isWatching_ = watching;
+    // Frames judged from now on belong to this watch, or to none.
+    ++*watch_;
 }
 
 void MonitorController::setCameraCovered(bool covered) {
@@ -136,6 +144,8 @@ void MonitorController::setDelayedPosture(std::optional<Posture> posture) {
 void MonitorController::clearPostures() {
     setPosture(std::nullopt);
     setDelayedPosture(std::nullopt);
+    // Only frames of the session to come can tell whether the lens is covered.
+    setCameraCovered(false);
 }
 
 void MonitorController::requireMainThread(const char* operation) const {
@@ -148,26 +158,36 @@ std::optional<Posture> MonitorController::currentPosture(Monitor&) { return post
 void MonitorController::monitorDidConfirm(Monitor&, const Posture& posture) { setDelayedPosture(posture); }
 
 void MonitorController::monitorDidStartWatching(Monitor&) {
+    setWatching(true);
     environment_.camera.startCapture(frameReceiver_);
-    if (environment_.camera.isInUseElsewhere()) noticeCameraInUse();
+    if (environment_.camera.unavailability()) noticeCameraFault();
 }
 
-void MonitorController::noticeCameraInUse() {
+void MonitorController::noticeCameraFault() {
     // Not from inside the mode object's own call, which may be under way.
     environment_.mainQueue.async([weak = weak_from_this()] {
         const auto self = weak.lock();
-        if (!self || !self->isRunning_ || !self->monitor_ || !self->environment_.camera.isInUseElsewhere()) return;
-        logLine("Check skipped: the camera is in use by another program");
+        if (!self || !self->isRunning_ || !self->isWatching_ || !self->monitor_) return;
+        const auto reason = self->environment_.camera.unavailability();
+        if (!reason) return;
+        logLine("Check ended without a posture: " + *reason);
+        // Whatever the camera showed last no longer holds: the cover goes.
+        self->clearPostures();
         self->monitor_->cameraCannotWatch();
     });
 }
 
-void MonitorController::monitorDidStopWatching(Monitor&) { environment_.camera.stopCapture(); }
+void MonitorController::monitorDidStopWatching(Monitor&) {
+    setWatching(false);
+    environment_.camera.stopCapture();
+}
 
-void MonitorController::judgeFrame(const std::vector<DetectedFace>& faces, Rect cleanAperture, bool covered) {
-    // A frame that arrives once the session no longer runs belongs to a
-    // finished burst and is dropped.
-    if (!environment_.camera.isSessionRunning()) return;
+void MonitorController::judgeFrame(const std::vector<DetectedFace>& faces, Rect cleanAperture, bool covered,
+                                   std::uint64_t watchNumber) {
+    // A frame of another watch, or one that arrives once the session no
+    // longer runs or the controller is paused, is dropped: the camera may
+    // serve another receiver by now.
+    if (!isRunning_ || !isWatching_ || watchNumber != *watch_ || !environment_.camera.isSessionRunning()) return;
     setCameraCovered(covered);
     const auto face = classifier_.chooseFace(faces, cleanAperture);
     if (face) faceToFollow_->set(face->faceRect);

@@ -11,6 +11,8 @@
 #include "monitoring/MonitorMode.hpp"
 #include "posture/Posture.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,9 +80,14 @@ struct MonitorControllerEnvironment {
 /// A frame too dark or too even to show a face (a covered lens, a dark room)
 /// is judged as one without a face, so it neither records a posture nor
 /// raises an alert, and the camera counts as covered until a frame shows
-/// light again. With several faces in view the one placed nearest the
-/// calibrated face (read from the user defaults at every start) is judged. A
-/// camera held by another program makes the mode skip its check.
+/// light again or the session starts or stops. With several faces in view the one placed nearest the
+/// calibrated face (read from the user defaults at every start) is judged.
+///
+/// A camera that cannot watch while the mode watches (held by another
+/// program, gone, failing, giving no picture) ends the check without a
+/// posture: both postures are cleared at once and the mode goes on as after
+/// a check (Monitor::cameraCannotWatch). A frame is judged only for the
+/// watch it came from, on a running controller.
 ///
 /// "scheduleInterval" selects the mode the next start() creates; while the
 /// controller runs, screen sleep and wake stop and restart the mode object;
@@ -132,7 +139,7 @@ public:
     /// The last posture the mode confirmed.
     const std::optional<Posture>& delayedPosture() const { return delayedPosture_; }
     /// Whether the last frames judged were too dark or too even to show a
-    /// face; false again after stop().
+    /// face; false again when the session starts or stops, and after stop().
     bool isCameraCovered() const { return cameraCovered_; }
 
     /// Keeps the current posture, start included, when the state is the same;
@@ -156,17 +163,23 @@ private:
     void followSettingsAndSystem();
     void changeMonitor(const std::function<void(std::unique_ptr<Monitor>&)>& change);
     void modeFromSetting();
-    void judgeFrame(const std::vector<DetectedFace>& faces, Rect cleanAperture, bool covered);
+    void judgeFrame(const std::vector<DetectedFace>& faces, Rect cleanAperture, bool covered,
+                    std::uint64_t watchNumber);
     void setCameraCovered(bool covered);
+    void setWatching(bool watching);
     /// Later on the main queue, the mode hears that the camera cannot watch,
-    /// if it is still so and the controller still runs.
-    void noticeCameraInUse();
+    /// if it is still so and the controller still runs and watches.
+    void noticeCameraFault();
     void clearPostures();
     void requireMainThread(const char* operation) const;
 
     MonitorControllerEnvironment environment_;
     std::weak_ptr<MonitorControllerDelegate> delegate_;
     bool isRunning_ = false;
+    /// Between the mode's start and stop of watching.
+    bool isWatching_ = false;
+    /// Counts the changes of isWatching_; the judging queue reads it to tag a frame.
+    const std::shared_ptr<std::atomic<std::uint64_t>> watch_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     Mode mode_ = Mode::scheduled;
     std::unique_ptr<Monitor> monitor_;
     FramePostureClassifier classifier_;

@@ -2,6 +2,8 @@
 
 #include "foundation/Log.hpp"
 
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace spinewise {
@@ -38,6 +40,24 @@ public:
 private:
     AlertPresenter& alerts_;
     bool shown_ = false;
+};
+
+/// Shows only the first alert of each kind in a run: a fault that comes back
+/// on every retry is one alert, while a fault of another kind still is one.
+class FirstAlertOfKind {
+public:
+    explicit FirstAlertOfKind(AlertPresenter& alerts) : alerts_(alerts) {}
+
+    /// Presents `text` when no alert of `kind` was shown yet; true if it did.
+    bool presentIfFirst(const std::string& kind, std::string_view text) {
+        if (!shownKinds_.insert(kind).second) return false;
+        alerts_.presentAlert(text);
+        return true;
+    }
+
+private:
+    AlertPresenter& alerts_;
+    std::set<std::string> shownKinds_;
 };
 
 }  // namespace spinewise

@@ -77,10 +77,10 @@ public:
     virtual void start() = 0;
     /// Ends it.
     virtual void stop() = 0;
-    /// The camera cannot watch now (another program holds it): the check
-    /// under way ends without confirming anything, and watching is tried
-    /// again when the mode would next watch anyway (live: kRetryAfterCameraInUse
-    /// later).
+    /// The camera cannot watch now (another program holds it, it is gone or
+    /// failed): the check under way ends without confirming anything, and
+    /// watching is tried again when the mode would next watch anyway (live:
+    /// kRetryAfterCameraInUse later; manual: not at all).
     virtual void cameraCannotWatch() = 0;
     /// The mode's name as the menu and the log show it.
     virtual std::string description() const = 0;

@@ -24,7 +24,7 @@ public:
     /// Stops; live mode starts again kRetryAfterCameraInUse seconds later.
     void cameraCannotWatch() final;
 
-    /// How long live mode waits before it tries a camera held by another program again.
+    /// How long live mode waits before it tries a camera that could not watch again.
     static constexpr TimeInterval kRetryAfterCameraInUse = 30;
 
 protected:
@@ -32,7 +32,7 @@ protected:
 
     /// One second of watching, on the main queue.
     virtual void tick() = 0;
-    /// Whether the mode watches again after the camera was held by another program.
+    /// Whether the mode watches again after the camera could not watch.
     virtual bool retriesCameraInUse() const { return false; }
 
     const PostureEvaluation& evaluation() const { return evaluation_; }

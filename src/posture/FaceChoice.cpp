@@ -1,5 +1,6 @@
 #include "posture/FaceChoice.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace spinewise {
@@ -14,16 +15,33 @@ double placementDistance(const FacePlacement& a, const FacePlacement& b) {
            std::abs(a.height - b.height);
 }
 
-std::size_t chooseUserFace(std::span<const DetectedFace> faces, Size imageSize,
-                           const std::optional<FacePlacement>& calibrated) {
+namespace {
+
+/// Whether `face` lies within kUserReach of `known`, in pixels of a frame of `imageSize`.
+bool withinReach(const FacePlacement& face, const FacePlacement& known, Size imageSize) {
+    const double apart = std::hypot((face.centreX - known.centreX) * imageSize.width,
+                                    (face.centreY - known.centreY) * imageSize.height);
+    const double knownSize = std::max(known.width * imageSize.width, known.height * imageSize.height);
+    return apart <= kUserReach * knownSize;
+}
+
+}  // namespace
+
+std::optional<std::size_t> chooseUserFace(std::span<const DetectedFace> faces, Size imageSize,
+                                          const std::optional<FacePlacement>& calibrated,
+                                          const std::optional<FacePlacement>& lastJudged) {
+    if (faces.empty()) return std::nullopt;
     if (!calibrated) return 0;
-    std::size_t nearest = 0;
+    std::optional<std::size_t> nearest;
     double nearestDistance = INFINITY;
     for (std::size_t index = 0; index < faces.size(); ++index) {
-        const double distance = placementDistance(placementOf(faces[index].faceRect, imageSize), *calibrated);
-        if (distance < nearestDistance) {
-            nearest = index;
-            nearestDistance = distance;
+        const auto placement = placementOf(faces[index].faceRect, imageSize);
+        for (const auto& known : {calibrated, lastJudged}) {
+            if (!known || !withinReach(placement, *known, imageSize)) continue;
+            if (const double distance = placementDistance(placement, *known); distance < nearestDistance) {
+                nearest = index;
+                nearestDistance = distance;
+            }
         }
     }
     return nearest;

@@ -26,10 +26,19 @@ FacePlacement placementOf(const Rect& face, Size imageSize);
 /// differences of their widths and heights, all in fractions of the frame.
 double placementDistance(const FacePlacement& a, const FacePlacement& b);
 
-/// The index of the face to judge among `faces` (largest first, not empty):
-/// the one placed nearest `calibrated`, the user's face as it was when the
-/// eye level was set; without one, the largest.
-std::size_t chooseUserFace(std::span<const DetectedFace> faces, Size imageSize,
-                           const std::optional<FacePlacement>& calibrated);
+/// How far from a face known to be the user's another face may lie and still
+/// be taken for the user: its centre within this many of the known face's
+/// sizes (its larger side) of the known face's centre.
+inline constexpr double kUserReach = 1.0;
+
+/// The index of the face to judge among `faces` (largest first). Without a
+/// calibrated face, the largest. Otherwise the faces within kUserReach of
+/// where the user's face was at calibration (`calibrated`) or when it was
+/// last judged (`lastJudged`) are the user's candidates, and the one placed
+/// nearest either is chosen; when none lies within reach the user is missed,
+/// and nothing is chosen rather than somebody else.
+std::optional<std::size_t> chooseUserFace(std::span<const DetectedFace> faces, Size imageSize,
+                                          const std::optional<FacePlacement>& calibrated,
+                                          const std::optional<FacePlacement>& lastJudged = std::nullopt);
 
 }  // namespace spinewise

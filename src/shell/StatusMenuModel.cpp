@@ -72,7 +72,9 @@ std::vector<StatusMenuItem> statusMenuItems(const StatusMenuState& state) {
     if (!state.isPreferencesWindowVisible && interval.mode != MonitorMode::live && !interval.isSessionRunning) {
         items.push_back(actionItem("Check Posture", Action::checkPosture, state.checkPostureShortcut));
     }
-    if (!state.isPreferencesWindowVisible && interval.mode != MonitorMode::manual && !state.cameraProblem) {
+    // Pausing stays possible whatever the camera does: during a video call or
+    // with the shutter closed is when the user wants it.
+    if (!state.isPreferencesWindowVisible && interval.mode != MonitorMode::manual) {
         addPauseItems(items, state);
     }
     items.push_back(StatusMenuItem::separator());

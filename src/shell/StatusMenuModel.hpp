@@ -78,8 +78,8 @@ struct StatusMenuState {
     TimeInterval now = 0;
     QTimeZone timeZone = QTimeZone::utc();
     bool isPreferencesWindowVisible = false;
-    /// Why no camera can be used, if so: the menu says it first and offers
-    /// neither "Pause" nor "Resume".
+    /// Why no camera can be used, if so: the menu says it first; pausing is
+    /// offered all the same.
     std::optional<std::string> cameraProblem;
     /// The end of the timed pause under way, if any.
     std::optional<TimeInterval> pausedUntil;

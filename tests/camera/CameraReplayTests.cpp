@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace spinewise::testing {
 namespace {
@@ -93,23 +97,87 @@ TEST_F(CameraReplayTest, AFailureOfTheDeviceIsAnAlertAndAnnouncedStop) {
     EXPECT_EQ(camera.lastStop(), std::nullopt);
 }
 
+/// Another process that holds an exclusive flock(2) on a path from
+/// construction until destruction.
+class LockingProcess {
+public:
+    explicit LockingProcess(const std::filesystem::path& path) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int descriptor = ::open(path.c_str(), O_RDONLY);
+            if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0) ::_exit(1);
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+            while (::read(release[0], &byte, 1) > 0) {}  // until the test lets go
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char byte = 0;
+        holding_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        release_ = release[1];
+    }
+    ~LockingProcess() {
+        ::close(release_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    LockingProcess(const LockingProcess&) = delete;
+    LockingProcess& operator=(const LockingProcess&) = delete;
+
+    bool holding() const { return holding_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
 TEST_F(CameraReplayTest, AReplayDeviceHeldByAnotherProgramIsInUseQuietlyUntilItIsReleased) {
-    driver->holdElsewhere(replayID(first), true);
-    EXPECT_EQ(
-        driver->checkAvailable({replayID(first), "first"}),
-        CaptureError::make(CaptureErrorCode::deviceBusy, "The replay device \"first\" is in use by another program."));
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<void>()> hold;
+    } cases[] = {
+        {"held through the driver",
+         [this] {
+             driver->holdElsewhere(replayID(first), true);
+             return std::shared_ptr<void>(nullptr, [this](void*) { driver->holdElsewhere(replayID(first), false); });
+         }},
+        {"an exclusive flock of another process",
+         [this] {
+             auto locking = std::make_shared<LockingProcess>(first);
+             EXPECT_TRUE(locking->holding());
+             return std::shared_ptr<void>(locking);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto held = c.hold();
+        EXPECT_EQ(driver->checkAvailable({replayID(first), "first"}),
+                  CaptureError::make(CaptureErrorCode::deviceBusy,
+                                     "The replay device \"first\" is in use by another program."));
 
-    camera.startCapture(receiver);
-    ASSERT_TRUE(serveMainQueueUntil([&] { return camera.isInUseElsewhere(); }));
-    EXPECT_EQ(camera.unavailability(), "Camera in use by another program");
-    EXPECT_FALSE(camera.isSessionRunning()) << "the session stopped by itself";
-    EXPECT_THAT(alerts->texts, IsEmpty());
+        camera.startCapture(receiver);
+        ASSERT_TRUE(serveMainQueueUntil([&] { return camera.isInUseElsewhere(); }));
+        EXPECT_EQ(camera.unavailability(), "Camera in use by another program");
+        EXPECT_FALSE(camera.isSessionRunning()) << "the session stopped by itself";
+        EXPECT_THAT(alerts->texts, IsEmpty());
 
-    driver->holdElsewhere(replayID(first), false);
-    camera.startCapture(receiver);
-    ASSERT_TRUE(eventually([&] { return receiver->frameCount() > 0; }));
-    ASSERT_TRUE(serveMainQueueUntil([&] { return !camera.unavailability(); }));
-    EXPECT_THAT(alerts->texts, IsEmpty());
+        held.reset();
+        EXPECT_EQ(driver->checkAvailable({replayID(first), "first"}), std::nullopt);
+        const auto framesBefore = receiver->frameCount();
+        camera.startCapture(receiver);
+        ASSERT_TRUE(eventually([&] { return receiver->frameCount() > framesBefore; }));
+        ASSERT_TRUE(serveMainQueueUntil([&] { return !camera.unavailability(); }));
+        EXPECT_THAT(alerts->texts, IsEmpty());
+        camera.stopCapture();
+        mainQueue.runPending();
+    }
 }
 
 }  // namespace

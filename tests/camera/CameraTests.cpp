@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -318,7 +319,7 @@ TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
         {"the camera in use unplugged while another remains",
          {kBuiltIn, kExternal},
          [](CameraRig& rig) { rig.backend->unplug(kBuiltIn.uniqueID); },
-         "No camera chosen"},
+         "The chosen camera \"Built-in Camera\" is not connected"},
         {"none chosen",
          {kBuiltIn},
          [](CameraRig& rig) { rig.camera->selectVideoDevice(std::nullopt); },
@@ -363,17 +364,23 @@ TEST(CameraAvailability, TellsWhyNoCameraCanBeUsed) {
     }
 }
 
-TEST_F(CameraTest, AFailedRunCountsUntilTheNextFrameComes) {
+TEST_F(CameraTest, AFailedRunCountsUntilTheNextStartOrFrame) {
     std::vector<std::optional<std::string>> announced;
     const auto token = rig.notifications.center.addObserver(std::string(Camera::Notifications::availabilityDidChange),
                                                             [&] { announced.push_back(camera.unavailability()); });
+    const auto failure = CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures.");
     camera.startCapture(monitor);
-    backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+    backend.fail(failure);
     rig.mainQueue.runPending();
-    camera.startCapture(monitor);
-    rig.mainQueue.runPending();
-    EXPECT_EQ(camera.unavailability(), "The camera stopped delivering pictures.") << "a new start is not a frame";
+    EXPECT_EQ(camera.unavailability(), "The camera stopped delivering pictures.");
+    camera.stopCapture();
+    EXPECT_EQ(camera.unavailability(), "The camera stopped delivering pictures.") << "until the next start";
 
+    camera.startCapture(monitor);
+    EXPECT_EQ(camera.unavailability(), std::nullopt) << "the start finds out afresh";
+    backend.fail(failure);
+    rig.mainQueue.runPending();
+    camera.startCapture(monitor);
     backend.capture(numberedFrame(1));
     ASSERT_TRUE(eventually([&] { return monitor->frameCount() == 1; }));
     ASSERT_TRUE(eventually([&] {
@@ -381,25 +388,69 @@ TEST_F(CameraTest, AFailedRunCountsUntilTheNextFrameComes) {
         return !camera.unavailability();
     }));
     EXPECT_EQ(announced,
-              (std::vector<std::optional<std::string>>{"The camera stopped delivering pictures.", std::nullopt}))
+              (std::vector<std::optional<std::string>>{"The camera stopped delivering pictures.", std::nullopt,
+                                                       "The camera stopped delivering pictures.", std::nullopt}))
         << "each change announced once";
 }
 
-TEST_F(CameraTest, OnlyTheFirstCameraFaultOfARunIsAnAlertTheLaterOnesAreLogged) {
-    camera.startCapture(monitor);
-    backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
-    rig.mainQueue.runPending();
-    log.clear();
-    camera.startCapture(monitor);
-    backend.fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
-    backend.attachErrors[kExternal.uniqueID] =
+TEST_F(CameraTest, OnlyTheFirstCameraFaultOfEachKindInARunIsAnAlertTheLaterOnesAreLogged) {
+    const auto readFailure =
+        CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures.");
+    const auto refused =
         CaptureError::make(CaptureErrorCode::accessDenied, "No permission to use the camera \"External Camera\".");
+    for (int retry = 0; retry < 3; ++retry) {
+        camera.startCapture(monitor);
+        backend.fail(readFailure);
+        rig.mainQueue.runPending();
+    }
+    backend.attachErrors[kExternal.uniqueID] = refused;
     camera.selectVideoDevice(kExternal);
-    rig.mainQueue.runPending();
+    for (int retry = 0; retry < 3; ++retry) {
+        camera.startCapture(monitor);  // tries the chosen device again
+        camera.stopCapture();
+        rig.mainQueue.runPending();
+    }
 
-    EXPECT_THAT(rig.alerts->texts, ElementsAre("The camera stopped delivering pictures."));
-    EXPECT_THAT(log.lines(), ::testing::Contains("The camera stopped delivering pictures."));
-    EXPECT_THAT(log.lines(), ::testing::Contains("No permission to use the camera \"External Camera\"."));
+    EXPECT_THAT(rig.alerts->texts, ElementsAre(readFailure.description, refused.description));
+    EXPECT_EQ(std::ranges::count(log.lines(), readFailure.description), 2);
+    EXPECT_EQ(std::ranges::count(log.lines(), refused.description), 3);
+    EXPECT_EQ(camera.unavailability(), refused.description);
+}
+
+TEST_F(CameraTest, TheCameraInUseUnpluggedIsTakenBackWhenItReturnsAndNoOtherIsChosen) {
+    camera.startCapture(monitor);
+    rig.mainQueue.runPending();
+    backend.unplug(kBuiltIn.uniqueID);
+    rig.mainQueue.runPending();
+    EXPECT_EQ(camera.unavailability(), "The chosen camera \"Built-in Camera\" is not connected");
+    EXPECT_EQ(backend.input, std::nullopt) << "the other camera is not taken in its place";
+    camera.stopCapture();
+    camera.startCapture(monitor);  // a start while it is gone changes nothing
+    EXPECT_EQ(backend.input, std::nullopt);
+    EXPECT_THAT(rig.alerts->texts, IsEmpty());
+
+    log.clear();
+    backend.plugIn(kBuiltIn);
+    rig.mainQueue.runPending();
+    EXPECT_EQ(camera.videoInputDevice(), kBuiltIn);
+    EXPECT_EQ(backend.input, kBuiltIn);
+    EXPECT_EQ(camera.unavailability(), std::nullopt);
+    EXPECT_THAT(log.lines(), ElementsAre("Camera \"Built-in Camera\" is back"));
+    backend.capture(numberedFrame(1));
+    EXPECT_TRUE(eventually([&] { return monitor->frameCount() == 1; })) << "the running session shows it at once";
+
+    // The last camera gone: one alert, however often it comes and goes.
+    for (int round = 0; round < 2; ++round) {
+        backend.unplug(kBuiltIn.uniqueID);
+        backend.unplug(kExternal.uniqueID);
+        rig.mainQueue.runPending();
+        EXPECT_EQ(camera.unavailability(), "No camera found");
+        backend.plugIn(kExternal);
+        backend.plugIn(kBuiltIn);
+        rig.mainQueue.runPending();
+        EXPECT_EQ(camera.videoInputDevice(), kBuiltIn);
+    }
+    EXPECT_THAT(rig.alerts->texts, ElementsAre("No video devices available"));
 }
 
 TEST(CameraInUse, AnotherProgramHoldingTheCameraIsNoAlertAndEveryStartTriesAgainUntilAFrameComes) {
@@ -427,14 +478,6 @@ TEST(CameraInUse, AnotherProgramHoldingTheCameraIsNoAlertAndEveryStartTriesAgain
              rig.backend->fail(busy);
          },
          [](CameraRig&) {}, "is in use by another program."},
-        {"no frame within the time limit",
-         [&](CameraRig& rig) {
-             rig.camera->startCapture({});
-             rig.mainQueue.advance(kLimit - 0.1);
-             EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "not before the limit";
-             rig.mainQueue.advance(0.1);
-         },
-         [](CameraRig&) {}, "No picture from the camera 4.0 s after the start: another program holds it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,6 +504,30 @@ TEST(CameraInUse, AnotherProgramHoldingTheCameraIsNoAlertAndEveryStartTriesAgain
         EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "a frame came in time";
         EXPECT_THAT(rig.alerts->texts, IsEmpty());
     }
+}
+
+TEST(CameraWithoutPicture, NoFrameWithinTheTimeLimitIsAFaultOfItsOwnAlertedOnceAndEveryStartTriesAgain) {
+    constexpr TimeInterval kLimit = 4;
+    LogRecorder log;
+    CameraRig rig({kBuiltIn}, std::nullopt, {}, kLimit);
+    for (int start = 0; start < 2; ++start) {
+        rig.camera->startCapture({});
+        rig.mainQueue.advance(kLimit - 0.1);
+        EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "not before the limit";
+        rig.mainQueue.advance(0.1);
+        EXPECT_EQ(rig.camera->unavailability(), "The camera gives no picture");
+        EXPECT_FALSE(rig.camera->isInUseElsewhere());
+        rig.camera->stopCapture();
+    }
+    EXPECT_THAT(rig.alerts->texts, ElementsAre("The camera gives no picture"));
+    EXPECT_THAT(log.lines(), ::testing::Contains("No picture from the camera 4.0 s after the start"));
+
+    const auto receiver = std::make_shared<FrameReceiver>("MonitorController");
+    rig.camera->startCapture(receiver);
+    rig.backend->capture(numberedFrame(1));
+    ASSERT_TRUE(eventually([&] { return receiver->frameCount() == 1; }));
+    rig.mainQueue.advance(kLimit);
+    EXPECT_EQ(rig.camera->unavailability(), std::nullopt) << "a frame came in time";
 }
 
 TEST_F(CameraTest, StartAndStopOffTheMainThreadStopTheProgram) {

@@ -89,6 +89,12 @@ public:
         fs::create_directories(root() / "dev");
         std::ofstream(root() / "dev" / node) << "";
     }
+    /// Places the node on a bus, as the sysfs "device" link does, with its "index".
+    void placeOnBus(const std::string& node, const std::string& position, int index) {
+        const auto sysfs = root() / "sys/class/video4linux" / node;
+        fs::create_symlink("../../../" + position, sysfs / "device");
+        std::ofstream(sysfs / "index") << index << "\n";
+    }
     void removeNode(const std::string& node) {
         fs::remove_all(root() / "sys/class/video4linux" / node);
         fs::remove(root() / "dev" / node);
@@ -156,6 +162,28 @@ TEST_F(V4l2Test, ADeviceKeepsItsIdentifierWhenItComesBackUnderAnotherNumber) {
     const auto node = devices.find("usb-Acme_HD_Webcam_0001-video-index0");
     ASSERT_TRUE(node);
     EXPECT_EQ(node->path, tree.root() / "dev/video4");
+}
+
+TEST_F(V4l2Test, WithoutUdevLinksADeviceIsIdentifiedByNameAndBusPositionSoItKeepsItAcrossNumbers) {
+    for (const auto& [node, index] : {std::pair{"video5", 0}, std::pair{"video6", 1}}) {
+        tree.addNode(node, "USB Camera: USB Camera\n");
+        tree.placeOnBus(node, "3-1:1.0", index);
+        access->setCapabilities(node, kCapture);
+    }
+    const V4l2DeviceTree devices(tree.root(), access);
+    ASSERT_EQ(devices.nodes().size(), 3U);
+    EXPECT_EQ(devices.nodes()[1].device.uniqueID, "v4l2:USB Camera: USB Camera@3-1:1.0-index0");
+    EXPECT_EQ(devices.nodes()[2].device.uniqueID, "v4l2:USB Camera: USB Camera@3-1:1.0-index1");
+
+    // Unplugged and back under other numbers.
+    tree.removeNode("video5");
+    tree.removeNode("video6");
+    tree.addNode("video7", "USB Camera: USB Camera\n");
+    tree.placeOnBus("video7", "3-1:1.0", 0);
+    access->setCapabilities("video7", kCapture);
+    const auto node = devices.find("v4l2:USB Camera: USB Camera@3-1:1.0-index0");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->path, tree.root() / "dev/video7");
 }
 
 TEST(V4l2NodeCapabilities, AreTheNodesOwnWhenTheDriverReportsThem) {

@@ -78,7 +78,9 @@ TEST_F(TwoFaceFrameTest, TheUsersSmallerFaceIsChosenOverTheLargerOneOnceCalibrat
         SCOPED_TRACE(next);
         const auto again = detector.detectFaces(frame);
         ASSERT_FALSE(again.empty());
-        const auto chosen = again[chooseUserFace(again, size, calibrated)];
+        const auto index = chooseUserFace(again, size, calibrated);
+        ASSERT_TRUE(index);
+        const auto chosen = again[*index];
         EXPECT_TRUE(onTheLeft(chosen));
         detector.follow(chosen.faceRect);
     }

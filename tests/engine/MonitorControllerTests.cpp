@@ -300,7 +300,8 @@ TEST_F(MonitorControllerTest, EveryStartAndStopOfTheSessionClearsBothPostures) {
     backend->fail({"domain", 1, "The camera went away"});  // the session stops by itself
     main.runPending();
     const auto stopped = at(main.clock().now());
-    EXPECT_EQ(transcript.lines(), (Lines{stopped + "log nil", stopped + "posture nil", stopped + "confirmed nil"}));
+    EXPECT_EQ(transcript.lines(), (Lines{stopped + "log nil", stopped + "posture nil", stopped + "confirmed nil",
+                                         stopped + "log Check ended without a posture: The camera went away"}));
 
     // A stale posture is cleared when the session starts again.
     controller->setPosture(Posture{State::correct, 0, std::nullopt});
@@ -434,7 +435,7 @@ TEST_F(MonitorControllerTest, AScheduledCheckWithTheCameraHeldElsewhereIsSkipped
         EXPECT_THAT(transcript.linesWith("confirmed"), ::testing::IsEmpty()) << "no alert, nothing confirmed";
         EXPECT_THAT(history(), ::testing::IsEmpty());
         EXPECT_THAT(alerts->texts, ::testing::IsEmpty());
-        EXPECT_EQ(transcript.linesWith("Check skipped").size(), 1U);
+        EXPECT_EQ(transcript.linesWith("Check ended without a posture: Camera in use by another program").size(), 1U);
 
         // Released; the next check, a minute after the skipped one ended, runs as usual.
         backend->attachErrors.clear();
@@ -481,6 +482,137 @@ TEST_F(MonitorControllerTest, LiveModeWithTheCameraHeldElsewhereWaitsThirtySecon
     EXPECT_EQ(backend->startCount, startsBefore + 1);
 }
 
+TEST_F(MonitorControllerTest, ACameraFaultDuringAScheduledCheckEndsItWithoutAPostureAndTheNextCheckComesAsUsual) {
+    const VideoDevice other{"usb-Other_Camera-video-index0", "Other Camera"};
+    const auto readFailure =
+        CaptureError::make(CaptureErrorCode::readFailed, "The camera \"Built-in Camera\" stopped delivering pictures.");
+    const struct {
+        const char* name;
+        std::function<void()> fault;
+        /// What makes the next check end at once as well.
+        std::function<void()> recur;
+        std::function<void()> mend;
+        std::string status;
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"the camera stops delivering pictures", [&] { backend->fail(readFailure); },
+         [&] { backend->fail(readFailure); }, [] {}, readFailure.description, {readFailure.description}},
+        {"the camera unplugged while another remains", [this] { backend->unplug(kDevice.uniqueID); }, [] {},
+         [this] { backend->plugIn(kDevice); }, "The chosen camera \"Built-in Camera\" is not connected", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->plugIn(other);
+        controller = makeController();  // scheduled every minute
+        main.runPending();
+        for (int frame = 0; frame < 12; ++frame) showFace(kSlumpedFace);
+        ASSERT_EQ(controller->delayedPosture()->state, State::poor);
+        const auto recorded = history().size();
+        transcript.clear();
+
+        c.fault();
+        main.runPending();
+        EXPECT_EQ(controller->delayedPosture(), std::nullopt) << "the cover goes at once";
+        EXPECT_EQ(controller->posture(), std::nullopt);
+        EXPECT_FALSE(camera.isSessionRunning());
+        EXPECT_EQ(camera.unavailability(), c.status);
+        EXPECT_EQ(history().size(), recorded);
+        EXPECT_EQ(transcript.linesWith("Check ended without a posture").size(), 1U);
+
+        // The next check a minute later finds the camera still unusable and ends at once.
+        main.advance(60);
+        c.recur();
+        main.runPending();
+        EXPECT_FALSE(camera.isSessionRunning());
+        EXPECT_EQ(camera.unavailability(), c.status);
+        EXPECT_EQ(transcript.linesWith("Check ended without a posture").size(), 2U);
+        EXPECT_EQ(alerts->texts, c.alerts) << "one alert, not one a check";
+
+        // Mended: the check after that watches and judges again.
+        c.mend();
+        main.advance(60);
+        ASSERT_TRUE(camera.isSessionRunning());
+        EXPECT_EQ(camera.videoInputDevice(), kDevice) << "never the other camera";
+        for (int frame = 0; frame < 12; ++frame) showFace(kSlumpedFace);
+        EXPECT_EQ(history().size(), recorded + 1);
+        controller->stop();
+        controller.reset();
+        main.runPending();
+        backend->unplug(other.uniqueID);
+        main.runPending();
+        alerts->texts.clear();
+    }
+}
+
+TEST_F(MonitorControllerTest, LiveModeLosingTheCameraUnderTheCoverClearsItAndResumesOnceTheCameraIsBack) {
+    preferences.setScheduleInterval(0);
+    controller = makeController();
+    main.runPending();
+    for (int frame = 0; frame < 12; ++frame) showFace(kSlumpedFace);
+    ASSERT_EQ(controller->delayedPosture()->state, State::poor);
+    transcript.clear();
+
+    backend->unplug(kDevice.uniqueID);
+    main.runPending();
+    const auto lost = at(main.clock().now());
+    EXPECT_EQ(transcript.linesWith("confirmed"), Lines{lost + "confirmed nil"});
+    EXPECT_FALSE(camera.isSessionRunning());
+    EXPECT_EQ(camera.unavailability(), "No camera found");
+    EXPECT_THAT(alerts->texts, ::testing::ElementsAre("No video devices available"));
+
+    main.advance(TickingMonitor::kRetryAfterCameraInUse * 3);  // retries find no camera
+    EXPECT_EQ(controller->delayedPosture(), std::nullopt);
+    backend->plugIn(kDevice);
+    main.advance(TickingMonitor::kRetryAfterCameraInUse);
+    ASSERT_TRUE(camera.isSessionRunning()) << "watching again with nothing done by the user";
+    for (int frame = 0; frame < 12; ++frame) showFace(kSlumpedFace);
+    EXPECT_EQ(controller->delayedPosture()->state, State::poor);
+    EXPECT_EQ(history().size(), 2U) << "the poor posture before and after, nothing for the loss";
+    EXPECT_EQ(alerts->texts.size(), 1U);
+    EXPECT_EQ(transcript.linesWith("is back").size(), 1U);
+}
+
+TEST_F(MonitorControllerTest, AManualCheckEndsOnACameraFaultAndIsNotTriedAgain) {
+    preferences.setScheduleInterval(6);
+    controller = makeController();
+    controller->start();
+    main.runPending();
+    ASSERT_TRUE(camera.isSessionRunning());
+
+    backend->fail(CaptureError::make(CaptureErrorCode::readFailed, "The camera stopped delivering pictures."));
+    main.advance(120);
+    EXPECT_FALSE(camera.isSessionRunning());
+    EXPECT_EQ(backend->startCount, 1);
+    EXPECT_EQ(controller->posture(), std::nullopt);
+}
+
+TEST_F(MonitorControllerTest, AFrameInFlightWhenThePreviewTakesTheCameraIsNotJudged) {
+    const struct {
+        const char* name;
+        cv::Mat frame;
+    } cases[] = {{"a slumped face", litFrame()}, {"a covered lens", cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(0))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setScheduleInterval(0);
+        controller = makeController();
+        main.runPending();
+        transcript.clear();
+
+        captureQueued(kSlumpedFace, c.frame);
+        controller->stop();
+        const auto preview = std::make_shared<PreviewStandIn>();
+        camera.startCapture(preview);
+        main.advance(MonitorController::kFrameInterval);
+
+        EXPECT_EQ(controller->posture(), std::nullopt);
+        EXPECT_FALSE(controller->isCameraCovered());
+        EXPECT_EQ(transcript.linesWith("posture"), Lines{});
+        camera.stopCapture();
+        controller.reset();
+        main.runPending();
+    }
+}
+
 TEST_F(MonitorControllerTest, ACoveredOrDarkCameraRecordsNothingRaisesNoAlertAndSaysSo) {
     // Sensor noise of a few grey levels on an even picture.
     const auto noisy = [](double level, double noise) {
@@ -509,8 +641,10 @@ TEST_F(MonitorControllerTest, ACoveredOrDarkCameraRecordsNothingRaisesNoAlertAnd
                     (Lines{at(began + 11) + "confirmed unknown", at(began + 11) + "confirmed nil"}))
             << "the burst ends as one without a face";
         EXPECT_THAT(history(), ::testing::IsEmpty());
-        EXPECT_TRUE(controller->isCameraCovered()) << "until a frame shows light";
         EXPECT_EQ(transcript.linesWith("camera covered").size(), 1U);
+        EXPECT_EQ(transcript.linesWith("camera uncovered"), Lines{at(began + 11) + "camera uncovered"})
+            << "the session stopped: no longer said to be covered through the standby";
+        EXPECT_FALSE(controller->isCameraCovered());
 
         main.advance(60);
         showFace(kUprightFace);

@@ -5,6 +5,7 @@
 #include "foundation/SerialQueue.hpp"
 #include "monitoring/ScheduleController.hpp"
 
+#include <atomic>
 #include <ostream>
 
 namespace spinewise::testing {
@@ -219,6 +220,71 @@ TEST_F(ScheduleControllerTest, StepsStartedOnAQueueOfTheirOwnRunTheSameCycle) {
                                       "107 stop",
                                   }));
     EXPECT_EQ(main.pendingTaskCount(), 0u);
+}
+
+/// Counts the calls, and those that came off the main queue.
+class ThreadNotingDelegate final : public MonitorDelegate {
+public:
+    explicit ThreadNotingDelegate(const Queue& main) : main_(main) {}
+
+    void monitorDidConfirm(Monitor&, const Posture&) override { note(); }
+    void monitorDidStartWatching(Monitor&) override {
+        note();
+        ++starts;
+    }
+    void monitorDidStopWatching(Monitor&) override {
+        note();
+        ++stops;
+    }
+
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+    std::atomic<int> offMainCalls{0};
+
+private:
+    void note() {
+        if (!main_.isCurrent()) ++offMainCalls;
+    }
+
+    const Queue& main_;
+};
+
+TEST_F(ScheduleControllerTest, CameraThatCannotWatchEndsTheBurstOnTheMainThreadWhetherOrNotItHadBegun) {
+    // The steps start on a thread of their own, as in the program: the burst
+    // may or may not have begun there when the camera turns out busy.
+    SerialQueue stepQueue("schedule-steps");
+    ScheduleController threaded(environment(), stepQueue);
+    const auto noting = std::make_shared<ThreadNotingDelegate>(main);
+    threaded.setDatasource(datasource);
+    threaded.setDelegate(noting);
+    setPosture(State::poor, 0);  // keeps a burst going unless it is ended
+    constexpr int kRuns = 300;
+    for (int run = 0; run < kRuns; ++run) {
+        threaded.start();
+        threaded.cameraCannotWatch();
+        stepQueue.sync([] {});  // the cancelled burst, and the standby, start
+        main.advance(1);        // a begun burst's tick, and any finish heard on the main queue
+        stepQueue.sync([] {});
+        main.runPending();
+    }
+    threaded.stop();
+    stepQueue.sync([] {});
+    main.advance(600);
+
+    EXPECT_EQ(noting->offMainCalls, 0);
+    EXPECT_EQ(noting->starts, kRuns);
+    EXPECT_EQ(noting->stops, kRuns + 1);
+}
+
+TEST_F(ScheduleControllerTest, CameraThatCannotWatchSendsTheBurstToStandbyAndTheNextCheckComesAsUsual) {
+    setPosture(State::poor, 0);
+    controller.start();
+    main.advance(3.5);
+    controller.cameraCannotWatch();
+    controller.cameraCannotWatch();  // during the standby: nothing
+    main.advance(60);
+
+    EXPECT_EQ(transcript.lines(), (Lines{"0 start", "3 confirm poor", "3.5 stop", "63.5 start"}));
 }
 
 }  // namespace

@@ -167,19 +167,21 @@ INSTANTIATE_TEST_SUITE_P(
             [](StatusMenuState& s) { s.isPreferencesWindowVisible = true; },
             withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---"})),
         withState(
-            "WithoutAUsableCameraTheProblemComesFirstAndNoPauseIsOffered",
+            "WithoutAUsableCameraTheProblemComesFirstAndPausingIsStillOffered",
             [](StatusMenuState& s) { s.cameraProblem = "No camera found"; },
             withTail({"No camera found (disabled)", "Interval - Every 1 minute (disabled)",
-                      "alt:Interval - Every 1 minute (disabled)", "---", "Check Posture"})),
+                      "alt:Interval - Every 1 minute (disabled)", "---", "Check Posture", "Pause",
+                      "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
-            "WithoutAUsableCameraNoResumeEither",
+            "WithTheCameraHeldElsewhereAPausedLiveModeCanBeResumed",
             [](StatusMenuState& s) {
-                s.cameraProblem = "The camera \"Desk Camera\" is in use by another program.";
+                s.cameraProblem = "Camera in use by another program";
                 s.interval.mode = MonitorMode::live;
                 s.interval.isRunning = false;
             },
-            withTail({"The camera \"Desk Camera\" is in use by another program. (disabled)",
-                      "Interval - Live (Paused) (disabled)", "alt:Interval - Live (Paused) (disabled)", "---"})),
+            withTail({"Camera in use by another program (disabled)", "Interval - Live (Paused) (disabled)",
+                      "alt:Interval - Live (Paused) (disabled)", "---", "Resume", "Pause for 30 minutes",
+                      "Pause for 1 hour", "Pause until tomorrow"})),
         withState(
             "GoodPostureWhenTheHistoryHasCorrectOrPoorEntries",
             [](StatusMenuState& s) { s.goodPosturePercentage = 200.0 / 3; },

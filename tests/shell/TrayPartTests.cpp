@@ -156,7 +156,7 @@ TEST_F(TrayPartTest, TheToolTipTellsThePostureTheModeTheNextCheckAndTodayAsTheyC
     EXPECT_EQ(toolTip(), "Paused\nInterval - Every 1 minute (Paused)\nToday: 100 % good (1 min watched)");
 }
 
-TEST_F(TrayPartTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhichOffersNoPause) {
+TEST_F(TrayPartTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhichStillOffersPausing) {
     const struct {
         const char* name;
         std::function<void()> breakCamera;
@@ -203,12 +203,11 @@ TEST_F(TrayPartTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhichOffe
         ui->statusItem().menu()->hide();
         ASSERT_FALSE(items.empty());
         EXPECT_EQ(items.front(), c.problem + "|disabled");
-        EXPECT_THAT(items, ::testing::Not(::testing::Contains("Pause")));
-        EXPECT_THAT(items, ::testing::Not(::testing::Contains("Resume")));
-        EXPECT_THAT(items, ::testing::Not(::testing::Contains("Pause for 30 minutes")));
+        EXPECT_THAT(items, ::testing::Contains("Pause for 30 minutes")) << "pausing stays offered";
     }
-    EXPECT_EQ(alerts->texts.size(), 1U)
-        << "the first fault of the run is an alert, the others are logged; a camera in use is none";
+    EXPECT_EQ(alerts->texts, (std::vector<std::string>{"No video devices available", "No permission to use the camera.",
+                                                       "The camera stopped delivering pictures."}))
+        << "the first fault of each kind in the run is an alert; a camera in use is none";
 }
 
 TEST_F(TrayPartTest, TheMenuRefreshRunsOnlyWhileTheMenuIsOpen) {
