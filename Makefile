@@ -39,6 +39,7 @@ test: build
 # BENCH_SECONDS sampled per mode.
 BENCH_SECONDS ?= 60
 bench: build
+	$(BUILD_DIR)/bin/spinewise-network-bench
 	$(BUILD_DIR)/bin/spinewise-bench
 	$(BUILD_DIR)/bin/spinewise-scale-bench
 	$(BUILD_DIR)/bin/spinewise-capture-bench
