@@ -52,7 +52,8 @@ std::vector<std::int64_t> integersOr(const OnnxNode& node, const char* name, std
     return attribute ? attribute->integers : fallback;
 }
 
-std::uint32_t positive(std::int64_t value, const char* what) {
+/// A size or count from the file, refused when negative or absurdly large.
+std::uint32_t bounded(std::int64_t value, const char* what) {
     if (value < 0 || value > 4096) throw Unsupported(std::string(what) + " out of range");
     return static_cast<std::uint32_t>(value);
 }
@@ -81,10 +82,10 @@ Window windowOf(const OnnxNode& node, std::vector<std::int64_t> kernel) {
     const auto pads = integersOr(node, "pads", {0, 0, 0, 0});
     if (kernel.size() != 2 || strides.size() != 2 || dilations.size() != 2 || pads.size() != 4)
         throw Unsupported(node.opType + " that is not two-dimensional");
-    Window window{positive(kernel[0], "kernel"),   positive(kernel[1], "kernel"),  positive(strides[0], "stride"),
-                  positive(strides[1], "stride"),  positive(dilations[0], "dilation"),
-                  positive(dilations[1], "dilation"), positive(pads[0], "padding"), positive(pads[1], "padding"),
-                  positive(pads[2], "padding"),    positive(pads[3], "padding")};
+    Window window{bounded(kernel[0], "kernel"),   bounded(kernel[1], "kernel"),  bounded(strides[0], "stride"),
+                  bounded(strides[1], "stride"),  bounded(dilations[0], "dilation"),
+                  bounded(dilations[1], "dilation"), bounded(pads[0], "padding"), bounded(pads[1], "padding"),
+                  bounded(pads[2], "padding"),    bounded(pads[3], "padding")};
     if (!window.kernelH || !window.kernelW || !window.strideH || !window.strideW || !window.dilationH ||
         !window.dilationW)
         throw Unsupported(node.opType + " with a zero window");
@@ -215,7 +216,7 @@ private:
         auto value = input(node, 0, Layout::nhwc);
         const auto& shape = initializer(node, 1).integers;
         std::size_t count = 1;
-        for (const auto dim : shape) count *= positive(dim, "Reshape dimension");
+        for (const auto dim : shape) count *= bounded(dim, "Reshape dimension");
         if (count != elementCount(value.shape)) throw Unsupported("Reshape that changes the element count");
         value.layout = Layout::flat;
         alias(node, value);
@@ -230,8 +231,8 @@ private:
         const auto& source = input(node, 0, Layout::nchw);
         const auto& weights = initializer(node, 1);
         if (weights.dims.size() != 4) throw Unsupported("Conv weights that are not 4D");
-        const std::size_t outputs = positive(weights.dims[0], "Conv outputs");
-        const std::size_t groupInputs = positive(weights.dims[1], "Conv inputs");
+        const std::size_t outputs = bounded(weights.dims[0], "Conv outputs");
+        const std::size_t groupInputs = bounded(weights.dims[1], "Conv inputs");
         const auto window = windowOf(node, {weights.dims[2], weights.dims[3]});
         const auto groups = node.attribute("group") ? node.attribute("group")->integer.value_or(1) : 1;
         const std::size_t channels = source.shape[3];
@@ -321,8 +322,8 @@ private:
                                                           std::ranges::any_of(value->tensor->floats,
                                                                               [](float v) { return v != 0.0f; }))
             throw Unsupported("ConstantOfShape of other than zeros");
-        zeros_[node.outputs.front()] = {positive(shape[0], "dimension"), positive(shape[2], "dimension"),
-                                        positive(shape[3], "dimension"), positive(shape[1], "dimension")};
+        zeros_[node.outputs.front()] = {bounded(shape[0], "dimension"), bounded(shape[2], "dimension"),
+                                        bounded(shape[3], "dimension"), bounded(shape[1], "dimension")};
     }
 
     /// One value and zeros joined along the channels: a pad of the channels.
