@@ -53,6 +53,7 @@ check:
 # BENCH_SECONDS sampled per mode.
 BENCH_SECONDS ?= 60
 bench: build
+	$(BUILD_DIR)/bin/spinewise-network-bench
 	$(BUILD_DIR)/bin/spinewise-bench
 	$(BUILD_DIR)/bin/spinewise-scale-bench
 	$(BUILD_DIR)/bin/spinewise-capture-bench
@@ -74,7 +75,7 @@ comma := ,
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_CXX ?= clang++-14
-FUZZ_HARNESSES = presets_archive settings_file user_defaults sound_header probe_options
+FUZZ_HARNESSES = presets_archive settings_file user_defaults sound_header probe_options onnx_graph
 fuzz: setup
 	@command -v $(FUZZ_CXX) >/dev/null || { echo "make fuzz needs $(FUZZ_CXX)"; exit 1; }
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \

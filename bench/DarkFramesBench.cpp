@@ -9,6 +9,7 @@
 #include "detection/TrackingFaceDetector.hpp"
 #include "foundation/ResourceBundle.hpp"
 
+#include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
 
 #include <algorithm>
@@ -40,11 +41,11 @@ bool sameFace(const FaceFeature& found, const FaceFeature& reference) {
            std::abs(found.rightEyePosition->y - reference.rightEyePosition->y) <= tolerance;
 }
 
-cv::Mat darkened(const cv::Mat& frame, double scale, cv::RNG& random) {
+cv::Mat darkened(const cv::Mat& frame, double scale, cv::RNG& random, double noiseSigma = kNoiseSigma) {
     cv::Mat scaled;
     frame.convertTo(scaled, CV_32FC3, scale);
     cv::Mat noise(frame.size(), CV_32FC3);
-    random.fill(noise, cv::RNG::NORMAL, 0, kNoiseSigma);
+    random.fill(noise, cv::RNG::NORMAL, 0, noiseSigma);
     const cv::Mat noisy = scaled + noise;
     cv::Mat result;
     noisy.convertTo(result, CV_8UC3);
@@ -92,14 +93,16 @@ int main() {
                     static_cast<double>(bucket + 1) * kBucket, tally.frames, tally.found,
                     100.0 * tally.found / tally.frames);
 
-    // A covered lens: black with the same sensor noise, and a lens under a
-    // hand lit from behind (an even dim orange).
-    const cv::Mat black(480, 640, CV_8UC3, cv::Scalar::all(0));
-    const cv::Mat hand(480, 640, CV_8UC3, cv::Scalar(40, 70, 120));
-    for (const auto& [name, picture] : {std::pair{"black lens", black}, std::pair{"lens under a hand", hand}}) {
-        const auto light = measureLight(darkened(picture, 1.0, random));
-        std::printf("%s: mean %.1f, spread %.1f, covered: %s\n", name, light.meanLuminance, light.spread,
-                    looksCovered(light) ? "yes" : "no");
-    }
+    // A covered lens: black with sensor noise, and a lens under a hand lit
+    // from behind (an even dim orange), at 720p; the noise from the level
+    // the darkened frames have up to what a cheap sensor shows at full gain.
+    const cv::Mat black(720, 1280, CV_8UC3, cv::Scalar::all(0));
+    const cv::Mat hand(720, 1280, CV_8UC3, cv::Scalar(40, 70, 120));
+    for (const double noise : {kNoiseSigma, 6.0, 8.0})
+        for (const auto& [name, picture] : {std::pair{"black lens", black}, std::pair{"lens under a hand", hand}}) {
+            const auto light = measureLight(darkened(picture, 1.0, random, noise));
+            std::printf("%s, noise %.0f: mean %.1f, spread %.1f, covered: %s\n", name, noise, light.meanLuminance,
+                        light.spread, looksCovered(light) ? "yes" : "no");
+        }
     return 0;
 }

@@ -124,8 +124,10 @@ int run() {
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     const BenchFrames frames(SPINEWISE_TESTDATA_DIR, 45, {kSmall, kLarge}, {0.0, 0.1, 0.2});
     const auto modelPath = ResourceBundle::main().requiredResource(BlazeFaceFinder::kModelResource);
+    // The engine the program would run the network on here.
+    const std::string engine(toString(openBlazeFaceNetwork(modelPath)->engine()));
     const std::vector<Method> methods{
-        {"ours: BlazeFace, near last face first",
+        {"ours: BlazeFace on " + engine + ", near last face first",
          [&] { return std::make_unique<TrackingFaceDetector>(std::make_unique<BlazeFaceFinder>(modelPath)); }},
         {"dlib HOG + 68 landmarks, near last face first",
          [] {

@@ -91,14 +91,54 @@ def probe_seeds():
     write("probe_options", "help", "--help")
 
 
+def pb_varint(value):
+    out = bytearray()
+    while True:
+        out.append((value & 0x7F) | (0x80 if value > 0x7F else 0))
+        value >>= 7
+        if not value:
+            return bytes(out)
+
+
+def pb_number(field, value):
+    return pb_varint(field << 3) + pb_varint(value)
+
+
+def pb_message(field, content):
+    content = content.encode() if isinstance(content, str) else content
+    return pb_varint(field << 3 | 2) + pb_varint(len(content)) + content
+
+
+def onnx_model(tensor_dims=(2, 1, 1, 1), raw=None):
+    """A one-convolution graph: a float weight tensor, an int64 shape, a node with attributes."""
+    raw = struct.pack("<2f", 0.5, -1.0) if raw is None else raw
+    weights = b"".join(pb_number(1, d) for d in tensor_dims) + pb_number(2, 1) + pb_message(8, "w") + pb_message(9, raw)
+    shape = pb_number(1, 4) + pb_number(2, 7) + pb_message(7, b"".join(pb_varint(d) for d in (1, 4, 8, 8))) + pb_message(8, "s")
+    kernel = pb_message(1, "kernel_shape") + pb_message(8, pb_varint(1) + pb_varint(1)) + pb_number(20, 7)
+    zero = pb_message(1, "value") + pb_message(5, pb_number(1, 1) + pb_number(2, 1) + pb_message(9, bytes(4)))
+    conv = pb_message(1, "x") + pb_message(1, "w") + pb_message(2, "y") + pb_message(4, "Conv") + pb_message(5, kernel)
+    fill = pb_message(1, "s") + pb_message(2, "z") + pb_message(4, "ConstantOfShape") + pb_message(5, zero)
+    graph = (pb_message(1, conv) + pb_message(1, fill) + pb_message(5, weights) + pb_message(5, shape)
+             + pb_message(11, pb_message(1, "x")) + pb_message(12, pb_message(1, "y")))
+    return pb_number(1, 7) + pb_message(2, "seed") + pb_message(7, graph)
+
+
+def onnx_seeds():
+    write("onnx_graph", "one-convolution.onnx", onnx_model())
+    write("onnx_graph", "cut-inside-the-graph.onnx", onnx_model()[:-20])
+    write("onnx_graph", "raw-data-too-short.onnx", onnx_model(raw=bytes(4)))
+    write("onnx_graph", "dims-of-2-63.onnx", onnx_model(tensor_dims=(1 << 62, 1 << 62)))
+
+
 def main():
-    for harness in ("presets_archive", "sound_header", "settings_file", "user_defaults", "probe_options"):
+    for harness in ("presets_archive", "sound_header", "settings_file", "user_defaults", "probe_options", "onnx_graph"):
         (CORPUS / harness).mkdir(parents=True, exist_ok=True)
     presets_seeds()
     sound_seeds()
     settings_seeds()
     defaults_seeds()
     probe_seeds()
+    onnx_seeds()
 
 
 if __name__ == "__main__":

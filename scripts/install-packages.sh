@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libturbojpeg0-dev libpng-dev libudev-dev
   libglib2.0-dev
   libdlib-dev libdlib-data
+  libxnnpack-dev libpthreadpool-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
   libx11-dev libxi-dev libxcb1-dev libxcb-xfixes0-dev
   python3 ffmpeg xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr dbus dbus-x11 imagemagick

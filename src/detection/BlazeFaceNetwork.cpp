@@ -1,57 +1,55 @@
 #include "detection/BlazeFaceNetwork.hpp"
 
-#include "detection/BlazeFaceDecoder.hpp"
-#include "foundation/Fatal.hpp"
-
-#include <opencv2/imgproc.hpp>
-
-#include <algorithm>
-#include <array>
+#include "detection/DnnBlazeFaceNetwork.hpp"
+#include "detection/XnnpackBlazeFaceNetwork.hpp"
+#include "foundation/Log.hpp"
 
 namespace spinewise {
-namespace {
 
-// Output tensors: logits of the 16x16 grid (1x512x1), of the 8x8 grid
-// (1x384x1), then the regressors of both (1x512x16, 1x384x16).
-const std::array<cv::String, 4> kOutputNames{"Identity:0", "Identity_1:0", "Identity_2:0", "Identity_3:0"};
+const std::array<std::string, 4> BlazeFaceNetwork::kOutputNames{"Identity:0", "Identity_1:0", "Identity_2:0",
+                                                                "Identity_3:0"};
 
-cv::dnn::Net loadNet(const std::filesystem::path& modelPath) {
-    try {
-        auto net = cv::dnn::readNetFromONNX(modelPath.string());
-        if (!net.empty()) return net;
-    } catch (const cv::Exception& error) {
-        fatalError("Cannot load the face model " + modelPath.string() + ": " + error.msg);
+std::string_view toString(NetworkEngine engine) {
+    switch (engine) {
+    case NetworkEngine::xnnpack: return "xnnpack";
+    case NetworkEngine::opencvDnn: return "opencv-dnn";
     }
-    fatalError("Cannot load the face model " + modelPath.string());
+    return "unknown";
 }
 
-void appendFloats(const cv::Mat& tensor, std::vector<float>& destination) {
-    const auto* values = tensor.ptr<float>();
-    destination.insert(destination.end(), values, values + tensor.total());
+void BlazeFaceNetwork::writeInput(const cv::Mat& bgrInput, std::span<float> destination) {
+    CV_Assert(bgrInput.type() == CV_8UC3 && bgrInput.rows == kInputSize && bgrInput.cols == kInputSize &&
+              destination.size() == static_cast<std::size_t>(kInputSize * kInputSize * 3));
+    constexpr float scale = 2.0f / 255.0f;
+    float* out = destination.data();
+    for (int row = 0; row < kInputSize; ++row) {
+        const auto* pixel = bgrInput.ptr<std::uint8_t>(row);
+        for (int column = 0; column < kInputSize; ++column, pixel += 3, out += 3) {
+            out[0] = static_cast<float>(pixel[2]) * scale - 1.0f;
+            out[1] = static_cast<float>(pixel[1]) * scale - 1.0f;
+            out[2] = static_cast<float>(pixel[0]) * scale - 1.0f;
+        }
+    }
 }
 
-}  // namespace
-
-BlazeFaceNetwork::BlazeFaceNetwork(const std::filesystem::path& modelPath)
-    : net_(loadNet(modelPath)), outputNames_(kOutputNames.begin(), kOutputNames.end()) {
-    scores_.reserve(BlazeFaceDecoder::kAnchorCount);
-    regressors_.reserve(BlazeFaceDecoder::kAnchorCount * BlazeFaceDecoder::kValuesPerAnchor);
-}
-
-BlazeFaceNetwork::Output BlazeFaceNetwork::run(const cv::Mat& bgrInput) {
-    cv::cvtColor(bgrInput, rgb_, cv::COLOR_BGR2RGB);
-    rgb_.convertTo(normalised_, CV_32FC3, 2.0 / 255.0, -1.0);
-    const std::array<int, 4> shape{1, kInputSize, kInputSize, 3};
-    net_.setInput(cv::Mat(4, shape.data(), CV_32F, normalised_.data));
-    net_.forward(outputs_, outputNames_);
-
-    scores_.clear();
-    regressors_.clear();
-    appendFloats(outputs_[0], scores_);
-    appendFloats(outputs_[1], scores_);
-    appendFloats(outputs_[2], regressors_);
-    appendFloats(outputs_[3], regressors_);
+BlazeFaceNetwork::Output BlazeFaceNetwork::gather(const std::array<std::span<const float>, 4>& outputs) {
+    scores_.assign(outputs[0].begin(), outputs[0].end());
+    scores_.insert(scores_.end(), outputs[1].begin(), outputs[1].end());
+    regressors_.assign(outputs[2].begin(), outputs[2].end());
+    regressors_.insert(regressors_.end(), outputs[3].begin(), outputs[3].end());
     return {scores_, regressors_};
+}
+
+std::unique_ptr<BlazeFaceNetwork> openBlazeFaceNetwork(const std::filesystem::path& modelPath) {
+    return openBlazeFaceNetwork(modelPath, XnnpackBlazeFaceNetwork::open);
+}
+
+std::unique_ptr<BlazeFaceNetwork> openBlazeFaceNetwork(const std::filesystem::path& modelPath,
+                                                       const XnnpackNetworkOpener& openOnXnnpack) {
+    auto fast = openOnXnnpack(modelPath);
+    if (auto* network = std::get_if<std::unique_ptr<BlazeFaceNetwork>>(&fast)) return std::move(*network);
+    logLine("Face network on OpenCV dnn: " + std::get<std::string>(fast));
+    return std::make_unique<DnnBlazeFaceNetwork>(modelPath);
 }
 
 }  // namespace spinewise

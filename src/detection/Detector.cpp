@@ -26,6 +26,8 @@ std::vector<DetectedFace> Detector::detectFaces(const cv::Mat& bgrImage) {
     return faces;
 }
 
+std::string Detector::engine() const { return faceDetector_ ? faceDetector_->engine() : std::string(); }
+
 void Detector::follow(const Rect& face) {
     if (faceDetector_) faceDetector_->follow(face);
 }

@@ -27,6 +27,8 @@ public:
     std::vector<DetectedFace> detectFaces(const cv::Mat& bgrImage);
     /// Tells the back end which face was judged, so that it follows that one.
     void follow(const Rect& face);
+    /// What finds the faces ("xnnpack", "opencv-dnn", "dlib"); empty without a back end.
+    std::string engine() const;
 
 private:
     std::unique_ptr<FaceDetector> faceDetector_;

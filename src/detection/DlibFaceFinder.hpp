@@ -21,6 +21,7 @@ public:
     ~DlibFaceFinder() override;
 
     std::vector<FaceFeature> findFaces(const cv::Mat& bgrImage, const cv::Rect2d& region) override;
+    std::string engine() const override { return "dlib"; }
 
 private:
     struct Models;

@@ -4,6 +4,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <string>
 #include <vector>
 
 namespace spinewise {
@@ -19,6 +20,8 @@ public:
     /// The face (image coordinates) its caller judged in the last frame: a
     /// back end that searches near the last face first searches near this one.
     virtual void follow(const Rect& /*face*/) {}
+    /// What finds the faces, for reports; empty when nothing says.
+    virtual std::string engine() const { return {}; }
 };
 
 }  // namespace spinewise

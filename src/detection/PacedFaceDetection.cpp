@@ -13,6 +13,7 @@ std::optional<DetectedFace> PacedFaceDetection::faceIn(const cv::Mat& frame) {
     const TimeInterval now = clock_.now();
     if (searchDue(now, frame.size())) {
         face_ = detector_.detectFace(frame);
+        nextSearch_ = nextDue(now);
         lastSearch_ = now;
         searchedSize_ = frame.size();
     }
@@ -22,7 +23,12 @@ std::optional<DetectedFace> PacedFaceDetection::faceIn(const cv::Mat& frame) {
 bool PacedFaceDetection::searchDue(TimeInterval now, cv::Size size) const {
     if (!lastSearch_ || size != searchedSize_) return true;
     // A clock set back counts as time enough.
-    return now - *lastSearch_ >= interval_ - kRoundingAllowance || now < *lastSearch_;
+    return now >= nextSearch_ - kRoundingAllowance || now < *lastSearch_;
+}
+
+TimeInterval PacedFaceDetection::nextDue(TimeInterval now) const {
+    const bool onTheGrid = lastSearch_ && now >= nextSearch_ - kRoundingAllowance && now - nextSearch_ < interval_;
+    return onTheGrid ? nextSearch_ + interval_ : now + interval_;
 }
 
 }  // namespace spinewise

@@ -4,6 +4,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <string>
 #include <vector>
 
 namespace spinewise {
@@ -16,6 +17,8 @@ class RegionFaceFinder {
 public:
     virtual ~RegionFaceFinder() = default;
     virtual std::vector<FaceFeature> findFaces(const cv::Mat& bgrImage, const cv::Rect2d& region) = 0;
+    /// What finds the faces, for reports ("xnnpack", "dlib", ...).
+    virtual std::string engine() const { return {}; }
 };
 
 }  // namespace spinewise

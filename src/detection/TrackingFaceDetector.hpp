@@ -23,6 +23,7 @@ public:
     std::vector<FaceFeature> features(const cv::Mat& bgrImage) override;
     /// The next search begins around `face` instead of the largest face found last.
     void follow(const Rect& face) override { lastFace_ = face; }
+    std::string engine() const override { return finder_->engine(); }
 
     /// The square searched around a face (image coordinates), in OpenCV coordinates.
     static cv::Rect2d searchSquareAround(const Rect& face, int imageHeight);

@@ -122,5 +122,22 @@ TEST(FrameLight, PhotographsDimmedToNightCountAsCoveredThoseWhereFacesAreFoundDo
     EXPECT_TRUE(looksCovered(measureLight(darkened(lensCap, 1.0)))) << "even and lit";
 }
 
+TEST(FrameLight, AHandOverTheLensReadsCoveredThroughTheNoiseOfASensorAtFullGainAtEverySize) {
+    const auto picture = photo("grace_hopper.jpg");
+    for (const cv::Size size : {cv::Size(640, 480), cv::Size(1280, 720), cv::Size(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        cv::Mat noise(size, CV_32FC3);
+        cv::RNG(5).fill(noise, cv::RNG::NORMAL, 0, 7);
+        cv::Mat hand;
+        cv::Mat(cv::Mat(size, CV_32FC3, cv::Scalar(40, 70, 120)) + noise).convertTo(hand, CV_8UC3);
+        const auto covered = measureLight(hand);
+        EXPECT_TRUE(looksCovered(covered)) << "spread " << covered.spread;
+
+        cv::Mat scene;
+        cv::resize(picture, scene, size);
+        EXPECT_FALSE(looksCovered(measureLight(scene)));
+    }
+}
+
 }  // namespace
 }  // namespace spinewise

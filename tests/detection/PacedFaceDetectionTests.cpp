@@ -23,16 +23,17 @@ struct PacedRig {
     cv::Mat frame = cv::Mat(120, 160, CV_8UC3);
 };
 
-TEST(PacedFaceDetection, SearchesAtMostOncePerIntervalWhateverTheFrameRate) {
+TEST(PacedFaceDetection, SearchesOncePerIntervalWhateverTheFrameRate) {
+    // Three seconds of frames: a camera slower than the pace has each of its frames searched.
     const struct {
         double framesPerSecond;
-        int searchesInOneSecond;
-    } cases[] = {{60, 10}, {30, 10}, {15, 8}, {10, 10}, {4, 4}};
+        int searches;
+    } cases[] = {{60, 30}, {30, 30}, {24, 30}, {15, 30}, {12, 30}, {10, 30}, {4, 12}};
     for (const auto& [framesPerSecond, searches] : cases) {
         SCOPED_TRACE(framesPerSecond);
         PacedRig rig;
         rig.script->set(kFace);
-        const int frames = static_cast<int>(std::lround(framesPerSecond));
+        const int frames = static_cast<int>(std::lround(3 * framesPerSecond));
         for (int index = 0; index < frames; ++index) {
             rig.clock.set(1000 + index / framesPerSecond);
             rig.detection.faceIn(rig.frame);
@@ -56,6 +57,18 @@ TEST(PacedFaceDetection, FramesBetweenSearchesGetTheFaceFoundLast) {
     rig.clock.set(1000.15);
     EXPECT_EQ(rig.detection.faceIn(rig.frame), std::nullopt) << "no face is kept as well";
     EXPECT_EQ(rig.script->frameCount(), 2);
+}
+
+TEST(PacedFaceDetection, AfterAGapInTheFramesTheNextSearchIsOneIntervalAfterTheFirstFrame) {
+    PacedRig rig;
+    rig.script->set(kFace);
+    rig.detection.faceIn(rig.frame);
+    // Two seconds without frames, then 30 fps: no burst of searches to catch up.
+    for (const double at : {1002.0, 1002.034, 1002.067, 1002.1}) {
+        rig.clock.set(at);
+        rig.detection.faceIn(rig.frame);
+    }
+    EXPECT_EQ(rig.script->frameCount(), 3) << "at 1002 and 1002.1";
 }
 
 TEST(PacedFaceDetection, AFrameOfAnotherSizeOrAClockSetBackIsSearchedAtOnce) {

@@ -108,12 +108,13 @@ TEST_F(ProbeFrameReaderTest, AnImageIsOneFrameAndAVideoItsFrames) {
 }
 
 TEST(ProbeRecord, OneJsonObjectPerFrame) {
-    ProbeRecord record{"cam.mp4", 7, {640, 480}, DetectedFace{{1, 2, 3, 4}, {5, 6}, {7, 8}}, Posture::State::poor, 2.5};
+    ProbeRecord record{"cam.mp4", 7, {640, 480}, DetectedFace{{1, 2, 3, 4}, {5, 6}, {7, 8}}, Posture::State::poor, 2.5,
+                       "xnnpack"};
     EXPECT_EQ(toJson(record), nlohmann::json::parse(R"({
         "source": "cam.mp4", "frame": 7, "imageSize": {"width": 640, "height": 480},
         "face": {"x": 1, "y": 2, "width": 3, "height": 4},
         "leftEye": {"x": 5, "y": 6}, "rightEye": {"x": 7, "y": 8},
-        "state": "poor", "detectionMs": 2.5})"));
+        "state": "poor", "detectionMs": 2.5, "engine": "xnnpack"})"));
 
     record.face.reset();
     record.state = Posture::State::unknown;

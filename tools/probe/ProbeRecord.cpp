@@ -24,6 +24,7 @@ nlohmann::json toJson(const ProbeRecord& record) {
         {"rightEye", face ? pointJson(face->rightEyePosition) : nlohmann::json()},
         {"state", toString(record.state)},
         {"detectionMs", record.detectionMilliseconds},
+        {"engine", record.engine},
     };
 }
 

@@ -18,10 +18,11 @@ struct ProbeRecord {
     std::optional<DetectedFace> face;  ///< image coordinates, origin bottom left
     Posture::State state = Posture::State::unknown;
     double detectionMilliseconds = 0;
+    std::string engine;  ///< what found the face: "xnnpack", "opencv-dnn" or "dlib"
 };
 
 /// {"source", "frame", "imageSize": {width, height}, "face": {x, y, width, height} | null,
-///  "leftEye": {x, y} | null, "rightEye": {x, y} | null, "state", "detectionMs"}
+///  "leftEye": {x, y} | null, "rightEye": {x, y} | null, "state", "detectionMs", "engine"}
 nlohmann::json toJson(const ProbeRecord& record);
 
 }  // namespace spinewise

@@ -8,6 +8,7 @@
 
 #include "detection/Detector.hpp"
 #include "foundation/Clock.hpp"
+#include "foundation/Log.hpp"
 #include "posture/EyeLevelRule.hpp"
 
 #include <nlohmann/json.hpp>
@@ -33,7 +34,8 @@ void probe(ProbeFrameReader& reader, Detector& detector, const ProbeOptions& opt
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
         const Size imageSize{static_cast<double>(frame.cols), static_cast<double>(frame.rows)};
         const auto posture = classifyPosture(face, imageSize, options.target, options.eyeLevel, systemClock().now());
-        const ProbeRecord record{reader.sourceName(), index, imageSize, face, posture.state, elapsed.count()};
+        const ProbeRecord record{reader.sourceName(), index,           imageSize,       face,
+                                 posture.state,       elapsed.count(), detector.engine()};
         std::cout << toJson(record).dump() << '\n' << std::flush;
     }
 }
@@ -44,6 +46,9 @@ int run(const ProbeOptions& options) {
     cv::setNumThreads(1);
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     if (options.monitor) return runMonitorProbe(options);
+    // Standard output carries only the JSON lines: a diagnostic (the face
+    // network falling back to OpenCV dnn) goes to the error stream.
+    const ScopedLogCapture diagnostics([](std::string_view line) { std::cerr << line << '\n'; });
     Detector detector(makeFaceDetector(options.detector));
     try {
         if (options.cameraIndex) {

@@ -13,11 +13,12 @@ QImage previewPicture(const cv::Mat& frame, QSize area, const MonochromeTint* ti
     const QSize size = fittedSize({frame.cols, frame.rows}, area);
     if (size.isEmpty()) return {};
     cv::Mat scaled = frame;
-    // Area averaging where the frame shrinks keeps every source pixel's part;
-    // bilinear where it grows.
-    if (size.width() < frame.cols)
+    // Area averaging where the frame shrinks to half or less keeps every
+    // source pixel's part; bilinear, which reads every pixel at a fraction of
+    // the cost, where it shrinks less or grows.
+    if (2 * size.width() <= frame.cols)
         cv::resize(frame, scaled, {size.width(), size.height()}, 0, 0, cv::INTER_AREA);
-    else if (size.width() > frame.cols)
+    else if (size.width() != frame.cols)
         cv::resize(frame, scaled, {size.width(), size.height()}, 0, 0, cv::INTER_LINEAR);
     // RGB32 lies in memory as blue, green, red and an opaque alpha: BGRA.
     QImage picture(size, QImage::Format_RGB32);

@@ -601,8 +601,8 @@ TEST_F(CalibrationTabTest, TheAnalyzerWantsAtMostAboutFifteenFramesASecondAndLoo
         main.runPending();
     }
     EXPECT_EQ(taken, 15);
-    // In the frames at 0, 0.13, 0.27, ...: the first at least 0.1 s after the last search.
-    EXPECT_EQ(faces->frameCount(), 8);
+    // Searches are due every 0.1 s: in 10 of the 15 frames taken (0, 0.13, 0.2, 0.33, 0.4, ...).
+    EXPECT_EQ(faces->frameCount(), 10);
 }
 
 TEST_F(CalibrationTabTest, FramesComingFasterThanTheDetectionPaceShowTheFaceFoundLast) {
