@@ -5,13 +5,13 @@
 #include "foundation/ObserverRegistry.hpp"
 #include "foundation/SerialQueue.hpp"
 #include "platform/ApplicationBusService.hpp"
-#include "platform/HotKeyRegistrar.hpp"
+#include "shortcut/HotKeyRegistrar.hpp"
 #include "platform/QtMainQueue.hpp"
 #include "platform/ScreenSleepWatcher.hpp"
 #include "platform/TerminationRequests.hpp"
 #include "platform/WindowBlending.hpp"
 #include "shell/ApplicationActions.hpp"
-#include "shell/HotKeyService.hpp"
+#include "shortcut/HotKeyService.hpp"
 #include "windows/AboutWindowController.hpp"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "app/HotKeyRegistrarChoice.hpp"
 
 #include "foundation/Log.hpp"
-#include "platform/PortalHotKeyRegistrar.hpp"
+#include "shortcut/portal/PortalHotKeyRegistrar.hpp"
 #include "platform/QtPlatformChoice.hpp"
-#include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "shortcut/x11/X11HotKeyRegistrar.hpp"
 
 #include <string>
 

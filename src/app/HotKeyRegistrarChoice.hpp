@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HotKeyRegistrar.hpp"
+#include "shortcut/HotKeyRegistrar.hpp"
 
 #include <QDBusConnection>
 

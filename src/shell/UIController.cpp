@@ -5,7 +5,7 @@
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
-#include "platform/ShortcutKeys.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/Presets.hpp"
 

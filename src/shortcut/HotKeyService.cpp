@@ -1,4 +1,4 @@
-#include "shell/HotKeyService.hpp"
+#include "shortcut/HotKeyService.hpp"
 
 #include "settings/Preferences.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ObserverRegistry.hpp"
-#include "platform/HotKeyRegistrar.hpp"
+#include "shortcut/HotKeyRegistrar.hpp"
 #include "settings/KeyShortcut.hpp"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/ShortcutKeys.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 
 #include <QKeyCombination>
 #include <QStringList>

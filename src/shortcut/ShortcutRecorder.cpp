@@ -1,6 +1,6 @@
-#include "windows/ShortcutRecorder.hpp"
+#include "shortcut/ShortcutRecorder.hpp"
 
-#include "platform/ShortcutKeys.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "foundation/WaveFileCheck.hpp"
 #include "settings/DefaultSound.hpp"
 #include "settings/Preferences.hpp"
-#include "windows/ShortcutRecorder.hpp"
+#include "shortcut/ShortcutRecorder.hpp"
 #include "windows/SoundBookmark.hpp"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "settings/UserDefaults.hpp"
 #include "windows/PreferenceBindings.hpp"
 #include "windows/PreferencesViewController.hpp"
-#include "windows/ShortcutRecorder.hpp"
+#include "shortcut/ShortcutRecorder.hpp"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 // The choice of global hot-key registrar, on a private X server and a private
 // session bus with or without the fake portal.
 #include "app/HotKeyRegistrarChoice.hpp"
-#include "platform/PortalHotKeyRegistrar.hpp"
-#include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "shortcut/portal/PortalHotKeyRegistrar.hpp"
+#include "shortcut/x11/X11HotKeyRegistrar.hpp"
 
 #include "support/FakePortalProcess.hpp"
 #include "support/PrivateBus.hpp"

@@ -1,6 +1,6 @@
 // The global shortcuts portal client against the fake portal process, both on
 // a private session bus. Each test waits for what the portal reports.
-#include "platform/PortalHotKeyRegistrar.hpp"
+#include "shortcut/portal/PortalHotKeyRegistrar.hpp"
 
 #include "support/ActionCounter.hpp"
 #include "support/CommonTestSupport.hpp"

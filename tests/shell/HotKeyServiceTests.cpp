@@ -1,6 +1,6 @@
 #include "support/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
-#include "shell/HotKeyService.hpp"
+#include "shortcut/HotKeyService.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
 

@@ -13,7 +13,7 @@
 //   Close <session path>
 // and reads commands on stdin:
 //   activate <session path> <id>     emits Activated
-#include "platform/PortalShortcutList.hpp"
+#include "shortcut/portal/PortalShortcutList.hpp"
 
 #include <QByteArray>
 #include <QCoreApplication>

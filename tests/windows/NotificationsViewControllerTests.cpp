@@ -2,7 +2,7 @@
 #include "support/WaveFixtures.hpp"
 #include "support/WindowsTestSupport.hpp"
 #include "windows/NotificationsViewController.hpp"
-#include "windows/ShortcutRecorder.hpp"
+#include "shortcut/ShortcutRecorder.hpp"
 
 #include <QCheckBox>
 #include <QColorDialog>

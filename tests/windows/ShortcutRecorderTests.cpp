@@ -1,8 +1,8 @@
 #include "foundation/DoubleTapDetector.hpp"
 #include "support/VirtualClock.hpp"
-#include "platform/ShortcutKeys.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 #include "settings/KeyShortcut.hpp"
-#include "windows/ShortcutRecorder.hpp"
+#include "shortcut/ShortcutRecorder.hpp"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "platform/PortalHotKeyRegistrar.hpp"
+#include "shortcut/portal/PortalHotKeyRegistrar.hpp"
 
 #include "foundation/Log.hpp"
-#include "platform/PortalRequest.hpp"
-#include "platform/PortalShortcutSession.hpp"
-#include "platform/ShortcutKeys.hpp"
+#include "shortcut/portal/PortalRequest.hpp"
+#include "shortcut/portal/PortalShortcutSession.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 
 #include <QDBusMessage>
 #include <QDBusVariant>

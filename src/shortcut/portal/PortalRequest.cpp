@@ -1,4 +1,4 @@
-#include "platform/PortalRequest.hpp"
+#include "shortcut/portal/PortalRequest.hpp"
 
 #include "foundation/Log.hpp"
 

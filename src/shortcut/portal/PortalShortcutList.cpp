@@ -1,4 +1,4 @@
-#include "platform/PortalShortcutList.hpp"
+#include "shortcut/portal/PortalShortcutList.hpp"
 
 #include <QDBusMetaType>
 

@@ -1,8 +1,8 @@
-#include "platform/PortalShortcutSession.hpp"
+#include "shortcut/portal/PortalShortcutSession.hpp"
 
 #include "foundation/Log.hpp"
-#include "platform/PortalRequest.hpp"
-#include "platform/PortalShortcutList.hpp"
+#include "shortcut/portal/PortalRequest.hpp"
+#include "shortcut/portal/PortalShortcutList.hpp"
 
 #include <QDBusMessage>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/X11ErrorTrap.hpp"
+#include "shortcut/x11/X11ErrorTrap.hpp"
 
 #include "foundation/Fatal.hpp"
 

@@ -1,10 +1,10 @@
-#include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "shortcut/x11/X11HotKeyRegistrar.hpp"
 
 #include "foundation/Log.hpp"
-#include "platform/ShortcutKeys.hpp"
-#include "platform/x11/UnavailableHotKeyRegistrar.hpp"
-#include "platform/x11/X11ErrorTrap.hpp"
-#include "platform/x11/X11KeyGrab.hpp"
+#include "shortcut/ShortcutKeys.hpp"
+#include "shortcut/x11/UnavailableHotKeyRegistrar.hpp"
+#include "shortcut/x11/X11ErrorTrap.hpp"
+#include "shortcut/x11/X11KeyGrab.hpp"
 
 #include <QMetaObject>
 #include <QtGlobal>

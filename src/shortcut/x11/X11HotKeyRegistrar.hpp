@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/DoubleTapDetector.hpp"
-#include "platform/HotKeyRegistrar.hpp"
-#include "platform/x11/X11ModifierKeys.hpp"
+#include "shortcut/HotKeyRegistrar.hpp"
+#include "shortcut/x11/X11ModifierKeys.hpp"
 
 #include <QObject>
 #include <QSocketNotifier>

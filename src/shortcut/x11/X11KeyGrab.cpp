@@ -1,6 +1,6 @@
-#include "platform/x11/X11KeyGrab.hpp"
+#include "shortcut/x11/X11KeyGrab.hpp"
 
-#include "platform/x11/X11ErrorTrap.hpp"
+#include "shortcut/x11/X11ErrorTrap.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

@@ -1,4 +1,4 @@
-#include "platform/x11/X11ModifierKeys.hpp"
+#include "shortcut/x11/X11ModifierKeys.hpp"
 
 #include "settings/KeyShortcut.hpp"
 

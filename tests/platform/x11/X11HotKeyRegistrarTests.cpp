@@ -1,7 +1,7 @@
 // Runs on a private X server (tests/support/run-with-xvfb.sh); keys are
 // pressed there with xdotool, and each test waits for the actions it expects.
-#include "platform/x11/X11ErrorTrap.hpp"
-#include "platform/x11/X11HotKeyRegistrar.hpp"
+#include "shortcut/x11/X11ErrorTrap.hpp"
+#include "shortcut/x11/X11HotKeyRegistrar.hpp"
 #include "support/ActionCounter.hpp"
 #include "support/CommonTestSupport.hpp"
 
