@@ -2,7 +2,7 @@
 // one over it and removing it work, and what was written reads back.
 #include "FuzzCheck.hpp"
 
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 #include "settings/UserDefaults.hpp"
 
 #include <unistd.h>

@@ -22,7 +22,7 @@ declare -A allowed=(
   [camera]="settings posture foundation"
   [engine]="monitoring camera detection settings posture foundation"
   # The platform: its interfaces and their implementations.
-  [platform/posix]="settings posture foundation"
+  [platform/posix]="posture foundation"
   [platform]="platform/posix settings posture foundation"
   [platform/x11]="platform platform/posix settings posture foundation"
   [platform/wayland]="platform platform/posix settings posture foundation"
@@ -30,7 +30,7 @@ declare -A allowed=(
   [windows]="platform platform/posix statistics camera detection settings posture foundation"
   [shell]="windows platform platform/x11 platform/posix engine statistics monitoring camera detection settings posture foundation"
   [app]="shell windows platform platform/x11 platform/wayland platform/posix engine statistics monitoring camera detection settings posture foundation"
-  [launcher]="platform/posix settings posture foundation"
+  [launcher]="platform/posix posture foundation"
 )
 without_qt="foundation posture detection settings monitoring statistics camera engine platform/posix launcher"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/AlertPresenter.hpp"
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "support/SettingsTestSupport.hpp"
 
 #include "settings/ApplicationDirectory.hpp"
-#include "settings/XdgBaseDirectories.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 
 #include <sys/stat.h>
 
