@@ -1,5 +1,6 @@
 #include "camera/ImageFile.hpp"
 
+#include "camera/PictureSize.hpp"
 #include "foundation/FileSystem.hpp"
 
 #include <png.h>
@@ -20,8 +21,6 @@ using Bytes = std::span<const unsigned char>;
 
 constexpr std::array<unsigned char, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
 constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Larger pictures are refused before memory is set aside for them.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
 // Larger files are refused unread.
 constexpr FileReadRules kReadRules{.maxBytes = 64u << 20, .followsLinks = true};
 
@@ -32,7 +31,7 @@ bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned c
 }
 
 bool fits(std::uint64_t width, std::uint64_t height) {
-    return width > 0 && height > 0 && width * height <= kMaxPixels;
+    return isCameraPictureSize(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height));
 }
 
 std::optional<cv::Mat> decodeJpeg(Bytes bytes) {
