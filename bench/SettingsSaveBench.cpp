@@ -1,25 +1,31 @@
-// spinewise-settings-bench: the cost of saving the settings file with a
-// history of 1 k and 300 k postures: the copy made on the main thread, the
-// encoding, and the whole save (encode, write, fsync, read back, rename) done
-// on the background queue. Argument: a folder on the disk to measure
-// (default: the system's temporary folder).
+// spinewise-settings-bench: the settings file with a history of 1 k, 200 k,
+// 1.3 M and 5 M postures: the copy made on the main thread, the encoding, the
+// whole save (encode, write, fsync, read back, rename, as on the background
+// queue and at termination) and the read of the file at start-up and by
+// --stats, with the peak resident memory after each size. Arguments: a folder
+// on the disk to measure (default: the system's temporary folder), then the
+// sizes (default: 1000 200000 1300000 5000000).
 #include "Statistics.hpp"
 
 #include "foundation/AlertPresenter.hpp"
 #include "foundation/Clock.hpp"
 #include "settings/ApplicationDirectory.hpp"
 #include "settings/PreferencesFile.hpp"
+#include "settings/SettingsFileText.hpp"
 #include "settings/SettingsAutosave.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace spinewise {
 namespace {
@@ -45,30 +51,50 @@ double medianMilliseconds(int runs, const std::function<void()>& work) {
     return percentile(samples, 0.5);
 }
 
+double peakResidentMegabytes() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 }  // namespace
 }  // namespace spinewise
 
 int main(int argc, char** argv) {
     using namespace spinewise;
     const std::filesystem::path parent = argc > 1 ? argv[1] : std::filesystem::temp_directory_path();
+    std::vector<std::size_t> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
+    if (sizes.empty()) sizes = {1'000, 200'000, 1'300'000, 5'000'000};
     const auto dataHome = parent / ("spinewise-settings-bench-" + std::to_string(::getpid()));
     const ApplicationDirectory directory(dataHome, std::make_shared<LogAlertPresenter>());
     PreferencesFile file(directory, systemClock());
     std::printf("folder: %s\n", directory.path()->c_str());
-    std::printf("%9s %10s %14s %12s %14s\n", "entries", "file MB", "main copy ms", "encode ms", "save ms (bg)");
+    std::printf("%9s %9s %12s %10s %10s %10s %12s\n", "entries", "file MB", "main copy ms", "encode ms", "save ms",
+                "read ms", "peak RSS MB");
     double largestFileMb = 0;
-    for (const std::size_t entries : {std::size_t{1'000}, std::size_t{300'000}}) {
+    for (const std::size_t entries : sizes) {
         const State state = stateWithHistory(entries);
-        const int runs = entries > 10'000 ? 7 : 51;
+        const int runs = entries > 1'000'000 ? 3 : entries > 10'000 ? 7 : 51;
         State copy;
         const double copyMs = medianMilliseconds(runs, [&] { copy = state; });
+        copy = State{};
         std::string encoded;
-        const double encodeMs = medianMilliseconds(runs, [&] { encoded = toJson(state).dump(); });
+        const double encodeMs = medianMilliseconds(runs, [&] { encoded = settingsFileText(state); });
+        encoded = std::string();
         const double saveMs = medianMilliseconds(runs, [&] { file.save(state); });
+        std::size_t readEntries = 0;
+        const double readMs = medianMilliseconds(runs, [&] { readEntries = file.read().value().history.size(); });
+        if (readEntries != entries) {
+            std::fprintf(stderr, "read %zu entries of %zu\n", readEntries, entries);
+            return 1;
+        }
         const double fileMb =
             static_cast<double>(std::filesystem::file_size(directory.filePathWithin(PreferencesFile::kFileName))) / 1e6;
         largestFileMb = fileMb;
-        std::printf("%9zu %10.2f %14.2f %12.1f %14.1f\n", entries, fileMb, copyMs, encodeMs, saveMs);
+        std::printf("%9zu %9.2f %12.2f %10.1f %10.1f %10.1f %12.0f\n", entries, fileMb, copyMs, encodeMs, saveMs, readMs,
+                    peakResidentMegabytes());
+        std::fflush(stdout);
     }
     // Live mode, one posture change a minute: each change is one history entry, written at
     // once; a setting changed meanwhile rides along, so settings add nothing unless changed alone.

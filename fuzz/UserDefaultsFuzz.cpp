@@ -1,8 +1,9 @@
 // The user-defaults file: whatever the file holds, reading an entry, writing
-// one over it and removing it work, and what was written reads back.
+// one over it and removing it work (an unusable file is kept aside), and what
+// was written reads back.
 #include "FuzzCheck.hpp"
 
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 #include "settings/UserDefaults.hpp"
 
 #include <unistd.h>
@@ -42,5 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "written bytes read back");
     defaults.removeValue("bookmark");
     fuzz::require(!defaults.data("bookmark"), "a removed entry is gone");
+    // An unusable input was kept aside beside the file: gone before the next.
+    for (const auto& entry : std::filesystem::directory_iterator(defaults.file().parent_path()))
+        if (entry.path() != defaults.file()) std::filesystem::remove_all(entry.path());
     return 0;
 }

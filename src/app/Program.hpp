@@ -16,7 +16,7 @@
 #include "settings/Presets.hpp"
 #include "settings/SettingsAutosave.hpp"
 #include "settings/UserDefaults.hpp"
-#include "settings/XdgBaseDirectories.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 
 #include <memory>
 #include <optional>

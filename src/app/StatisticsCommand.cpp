@@ -2,10 +2,10 @@
 
 #include "foundation/BundleIdentifier.hpp"
 #include "foundation/Utf8.hpp"
-#include "settings/BoundedJson.hpp"
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 #include "settings/PreferencesFile.hpp"
-#include "settings/XdgBaseDirectories.hpp"
+#include "settings/SettingsFileText.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 #include "statistics/FiguresText.hpp"
 
 #include <nlohmann/json.hpp>
@@ -16,7 +16,7 @@ namespace {
 /// The stored record, or an empty history with the default settings when there is no file.
 State storedRecord(const std::filesystem::path& settingsFile) {
     try {
-        return stateFromJson(parseBoundedJson(validUtf8(readFileContents(settingsFile))));
+        return stateFromSettingsFileText(validUtf8(readFileContents(settingsFile, PreferencesFile::kReadRules)));
     } catch (const std::system_error& error) {
         if (isMissingFile(error)) return State{};
         throw;

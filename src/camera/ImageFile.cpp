@@ -1,54 +1,40 @@
 #include "camera/ImageFile.hpp"
 
+#include "camera/PictureSize.hpp"
+#include "foundation/FileSystem.hpp"
+
 #include <png.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <system_error>
 #include <memory>
 #include <span>
-#include <vector>
 
 namespace spinewise {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = std::span<const unsigned char>;
 
 constexpr std::array<unsigned char, 3> kJpegSignature{0xFF, 0xD8, 0xFF};
 constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Larger pictures are refused before memory is set aside for them.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+// Larger files are refused unread.
+constexpr FileReadRules kReadRules{.maxBytes = 64u << 20, .followsLinks = true};
+
+Bytes bytesOf(const std::string& text) { return {reinterpret_cast<const unsigned char*>(text.data()), text.size()}; }
 
 bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned char> signature) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
-/// The file's first `count` bytes, fewer when it is shorter.
-std::optional<Bytes> readStart(const std::filesystem::path& file, std::size_t count) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes(count);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
-std::optional<Bytes> readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
-
 bool fits(std::uint64_t width, std::uint64_t height) {
-    return width > 0 && height > 0 && width * height <= kMaxPixels;
+    return isCameraPictureSize(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height));
 }
 
-std::optional<cv::Mat> decodeJpeg(const Bytes& bytes) {
+std::optional<cv::Mat> decodeJpeg(Bytes bytes) {
     const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
     if (!decoder) return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -63,7 +49,7 @@ std::optional<cv::Mat> decodeJpeg(const Bytes& bytes) {
     return image;
 }
 
-std::optional<cv::Mat> decodePng(const Bytes& bytes) {
+std::optional<cv::Mat> decodePng(Bytes bytes) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
@@ -81,15 +67,24 @@ std::optional<cv::Mat> decodePng(const Bytes& bytes) {
 }  // namespace
 
 bool looksLikeImageFile(const std::filesystem::path& file) {
-    const auto start = readStart(file, kPngSignature.size());
-    return start && (startsWith(*start, kJpegSignature) || startsWith(*start, kPngSignature));
+    try {
+        const auto start = readFileStart(file, kPngSignature.size(), kReadRules);
+        return startsWith(bytesOf(start), kJpegSignature) || startsWith(bytesOf(start), kPngSignature);
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 std::optional<cv::Mat> readImageFile(const std::filesystem::path& file) {
-    const auto bytes = readAll(file);
-    if (!bytes) return std::nullopt;
-    if (startsWith(*bytes, kJpegSignature)) return decodeJpeg(*bytes);
-    if (startsWith(*bytes, kPngSignature)) return decodePng(*bytes);
+    std::string contents;
+    try {
+        contents = readFileContents(file, kReadRules);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+    const auto bytes = bytesOf(contents);
+    if (startsWith(bytes, kJpegSignature)) return decodeJpeg(bytes);
+    if (startsWith(bytes, kPngSignature)) return decodePng(bytes);
     return std::nullopt;
 }
 

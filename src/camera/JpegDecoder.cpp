@@ -1,5 +1,7 @@
 #include "camera/JpegDecoder.hpp"
 
+#include "camera/PictureSize.hpp"
+
 #include <turbojpeg.h>
 
 namespace spinewise {
@@ -34,7 +36,8 @@ std::optional<cv::Mat> JpegDecoder::decode(std::span<const std::uint8_t> bytes, 
     const auto handle = session_->handle;
     if (!handle || bytes.empty()) return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
+    if (tjDecompressHeader3(handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0 ||
+        !isCameraPictureSize(width, height))
         return std::nullopt;
     const tjscalingfactor scale{1, scaleDenominator(height, minimumLines)};
     cv::Mat picture(TJSCALED(height, scale), TJSCALED(width, scale), CV_8UC3);

@@ -1,5 +1,6 @@
 // The video decoder module: VideoFileDecoder over libavformat, libavcodec and libswscale.
 #include "camera/LibavPointers.hpp"
+#include "camera/PictureSize.hpp"
 #include "camera/VideoFileDecoder.hpp"
 
 extern "C" {
@@ -69,6 +70,7 @@ struct Stream {
     std::optional<cv::Mat> convertedFrame() {
         const int width = frame->width;
         const int height = frame->height;
+        if (!isCameraPictureSize(width, height)) return std::nullopt;
         scale.reset(sws_getCachedContext(scale.release(), width, height, static_cast<AVPixelFormat>(frame->format),
                                          width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scale) return std::nullopt;
@@ -104,6 +106,12 @@ std::unique_ptr<Stream> openStream(const char* file) {
     // threads the decoder would hold pictures back, so a dropped packet would
     // not be the next picture.
     stream->codec->thread_count = 1;
+    // A size the container announces is checked now; the decoder refuses larger pictures itself,
+    // before it sets memory aside for them.
+    const auto& announced = *stream->codec;
+    if (announced.width > 0 && announced.height > 0 && !isCameraPictureSize(announced.width, announced.height))
+        return nullptr;
+    stream->codec->max_pixels = static_cast<std::int64_t>(kMaxCameraPixels);
     if (avcodec_open2(stream->codec.get(), codec, nullptr) < 0) return nullptr;
 
     const auto* descriptor = avcodec_descriptor_get(codec->id);

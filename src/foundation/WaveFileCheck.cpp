@@ -1,7 +1,8 @@
 #include "foundation/WaveFileCheck.hpp"
 
+#include "foundation/FileSystem.hpp"
+
 #include <cstdint>
-#include <fstream>
 #include <system_error>
 
 namespace spinewise {
@@ -76,15 +77,13 @@ std::optional<std::string> waveFileProblem(std::string_view bytes) {
 }
 
 WaveFileRead readWaveFile(const std::filesystem::path& location) {
-    const WaveFileRead unreadable{{}, "it cannot be read"};
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(location, error)) return unreadable;
-    const auto size = std::filesystem::file_size(location, error);
-    if (error) return unreadable;
-    if (size > kMaxWaveFileBytes) return {{}, kTooLarge};
-    std::ifstream file(location, std::ios::binary);
-    std::string bytes(size, '\0');
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return unreadable;
+    std::string bytes;
+    try {
+        bytes = readFileContents(location, {.maxBytes = kMaxWaveFileBytes, .followsLinks = true});
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::file_too_large) return {{}, kTooLarge};
+        return {{}, "it cannot be read"};
+    }
     if (auto problem = waveFileProblem(bytes)) return {{}, std::move(problem)};
     return {std::move(bytes), std::nullopt};
 }

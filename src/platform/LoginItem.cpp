@@ -1,7 +1,7 @@
 #include "platform/LoginItem.hpp"
 
-#include "settings/FileSystem.hpp"
-#include "settings/XdgBaseDirectories.hpp"
+#include "foundation/FileSystem.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 
 #include <unistd.h>
 

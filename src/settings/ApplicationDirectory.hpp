@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/AlertPresenter.hpp"
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -31,7 +31,8 @@ public:
 
     /// The folder's path. The first call checks the folder, creating it with
     /// its missing parents when nothing exists there; a folder that cannot be
-    /// created or written disables saving for the run, with one alert. The path
+    /// created or written, that belongs to another user or that others may
+    /// write in disables saving for the run, with one alert. The path
     /// is returned anyway. Nothing when there is no data home.
     std::optional<std::filesystem::path> path() const;
 

@@ -4,16 +4,43 @@
 
 namespace spinewise {
 
+void refuseDeepJsonNesting(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kMaxJsonDepth)
+                throw JsonDecodingError("objects and arrays nest deeper than " + std::to_string(kMaxJsonDepth));
+            break;
+        case ']':
+        case '}':
+            if (depth > 0) --depth;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 nlohmann::json parseBoundedJson(std::string_view text) {
-    // The parser itself keeps no recursion; `depth` counts the containers around the one starting.
-    const auto refuseDeepNesting = [](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
-        const bool opens =
-            event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
-        if (opens && static_cast<std::size_t>(depth) >= kMaxJsonDepth)
-            throw JsonDecodingError("objects and arrays nest deeper than " + std::to_string(kMaxJsonDepth));
-        return true;
-    };
-    return nlohmann::json::parse(text, refuseDeepNesting);
+    // A parse callback would make nlohmann's parser quadratic on long arrays; the depth is checked first instead.
+    refuseDeepJsonNesting(text);
+    return nlohmann::json::parse(text);
 }
 
 }  // namespace spinewise

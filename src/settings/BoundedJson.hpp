@@ -11,6 +11,11 @@ namespace spinewise {
 /// copied and written by recursive code.
 inline constexpr std::size_t kMaxJsonDepth = 64;
 
+/// Throws JsonDecodingError when objects and arrays of `text` nest deeper than
+/// kMaxJsonDepth. One pass over the bytes: brackets inside strings are skipped,
+/// anything else that is not JSON is left to the parser.
+void refuseDeepJsonNesting(std::string_view text);
+
 /// The JSON value of `text`. Throws nlohmann::json::exception when it is not
 /// JSON, and JsonDecodingError when objects and arrays nest deeper than kMaxJsonDepth.
 nlohmann::json parseBoundedJson(std::string_view text);

@@ -2,12 +2,10 @@
 
 #include "foundation/Log.hpp"
 #include "foundation/Utf8.hpp"
-#include "settings/BoundedJson.hpp"
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 #include "settings/SettingRanges.hpp"
+#include "settings/SettingsFileText.hpp"
 #include "settings/UnreadableFile.hpp"
-
-#include <nlohmann/json.hpp>
 
 namespace spinewise {
 
@@ -29,13 +27,14 @@ PreferencesFile::Reading PreferencesFile::readLogged() const {
     logLine("Loading preferences from: " + path.string());
     std::string contents;
     try {
-        contents = readFileContents(path);
+        contents = readFileContents(path, kReadRules);
     } catch (const std::system_error& error) {
         logLine(error.what());
         return {.record = std::nullopt, .unusable = !isMissingFile(error)};
     }
     try {
-        return {.record = decoded(validUtf8(contents))};
+        if (!isValidUtf8(contents)) contents = validUtf8(contents);
+        return {.record = stateFromSettingsFileText(contents)};
     } catch (const std::exception& error) {
         logLine("Cannot decode " + path.string() + ": " + error.what());
         return {.record = std::nullopt, .unusable = true};
@@ -43,12 +42,9 @@ PreferencesFile::Reading PreferencesFile::readLogged() const {
 }
 
 void PreferencesFile::save(const State& state) {
-    const auto text = toJson(withValuesInRange(state)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    directory_.saveFile(
-        kFileName, text, [](std::string_view bytes) { decoded(bytes); },
-        ApplicationDirectory::FailureNotice::loggedOnly);
+    // A record in range always reads back (withValuesInRange): the bytes on the disk are compared, not parsed.
+    directory_.saveFile(kFileName, settingsFileText(withValuesInRange(state)), {},
+                        ApplicationDirectory::FailureNotice::loggedOnly);
 }
-
-State PreferencesFile::decoded(std::string_view text) { return stateFromJson(parseBoundedJson(text)); }
 
 }  // namespace spinewise

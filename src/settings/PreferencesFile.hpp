@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Clock.hpp"
+#include "foundation/FileSystem.hpp"
 #include "settings/ApplicationDirectory.hpp"
 #include "settings/SettingsStore.hpp"
 #include "settings/State.hpp"
@@ -16,6 +17,8 @@ namespace spinewise {
 class PreferencesFile final : public SettingsStore {
 public:
     static constexpr std::string_view kFileName = "preferences.plist";
+    /// Room for some five million history entries; a larger file is refused unread.
+    static constexpr FileReadRules kReadRules{.maxBytes = 256u << 20};
 
     /// `clock` stamps the name under which an unusable file is kept.
     PreferencesFile(ApplicationDirectory directory, const Clock& clock)
@@ -32,8 +35,8 @@ public:
     /// as it is: a file that cannot be used stays where it is.
     std::optional<State> read() const;
 
-    /// Writes the record as compact JSON, atomically, once the new file reads
-    /// back as a record. A value outside its range is written as its default
+    /// Writes the record as compact JSON (settingsFileText), atomically, once
+    /// the new file reads back as the bytes written. A value outside its range is written as its default
     /// (withValuesInRange). A failure is logged only (the program is ending)
     /// and leaves the previous file intact.
     void save(const State& state) override;
@@ -45,7 +48,6 @@ private:
         bool unusable = false;
     };
     Reading readLogged() const;
-    static State decoded(std::string_view text);
 
     ApplicationDirectory directory_;
     const Clock& clock_;

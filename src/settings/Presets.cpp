@@ -1,9 +1,10 @@
 #include "settings/Presets.hpp"
 
+#include "foundation/BinaryPlistCheck.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/KeyedArchive.hpp"
 #include "foundation/Log.hpp"
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 #include "settings/LoadingMark.hpp"
 #include "settings/PresetsArchive.hpp"
 #include "settings/UnreadableFile.hpp"
@@ -68,7 +69,7 @@ std::vector<std::shared_ptr<Preset>> Presets::loaded() const {
     }
     try {
         const LoadingMark mark(markPath);
-        return unarchivePresets(readFileContents(path));
+        return unarchivePresets(readFileContents(path, {.maxBytes = kMaxBinaryPlistBytes}));
     } catch (const std::system_error& error) {
         if (isMissingFile(error)) return {};
         logLine(error.what());

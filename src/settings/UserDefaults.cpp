@@ -1,38 +1,48 @@
 #include "settings/UserDefaults.hpp"
 
 #include "foundation/BundleIdentifier.hpp"
+#include "foundation/FileSystem.hpp"
+#include "foundation/Log.hpp"
 #include "settings/Base64.hpp"
 #include "settings/BoundedJson.hpp"
-#include "settings/FileSystem.hpp"
+#include "settings/UnreadableFile.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 namespace spinewise {
 namespace {
 
 constexpr std::string_view kBytesMember = "base64";
 
-/// The stored object, or an empty one when the file is missing or is not a JSON object.
-nlohmann::json readEntries(const std::filesystem::path& file) {
-    try {
-        auto json = parseBoundedJson(readFileContents(file));
-        if (json.is_object()) return json;
-    } catch (const std::exception&) {
-        // A missing or damaged defaults file holds no entries.
-    }
-    return nlohmann::json::object();
-}
+/// What tells one file from another at the same path: a save renames a new file over it.
+using FileIdentity = std::tuple<dev_t, ino_t, off_t, time_t, long>;
 
-void writeEntries(const std::filesystem::path& file, const nlohmann::json& entries) {
-    if (const auto error = createPrivateDirectories(file.parent_path()))
-        throw std::system_error(error, "Cannot create the folder " + file.parent_path().string());
-    replaceFileContents(file, entries.dump());
+/// The identity of the file at `path`; nothing when there is none.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
 
 }  // namespace
+
+struct UserDefaults::Cache {
+    std::mutex mutex;
+    bool read = false;
+    /// Of the file the entries were read from or written to; nothing when there was none.
+    std::optional<FileIdentity> identity;
+    nlohmann::json entries = nlohmann::json::object();
+};
+
+UserDefaults::UserDefaults(std::filesystem::path file, const Clock& clock)
+    : file_(std::move(file)), clock_(&clock), cache_(std::make_shared<Cache>()) {}
 
 UserDefaults UserDefaults::inConfigHome(const std::filesystem::path& configHome) {
     UserDefaults defaults(configHome / kBundleIdentifier / kFileName);
@@ -40,10 +50,63 @@ UserDefaults UserDefaults::inConfigHome(const std::filesystem::path& configHome)
     return defaults;
 }
 
+const nlohmann::json& UserDefaults::entries(Cache& cache) const {
+    const auto identity = identityOf(file_);
+    if (cache.read && identity == cache.identity) return cache.entries;
+    cache.read = true;
+    cache.identity = identity;
+    cache.entries = nlohmann::json::object();
+    if (!identity) return cache.entries;
+    try {
+        auto json = parseBoundedJson(readFileContents(file_, {.maxBytes = kMaxFileBytes}));
+        if (!json.is_object()) throw std::runtime_error("it is not a JSON object");
+        cache.entries = std::move(json);
+        return cache.entries;
+    } catch (const std::system_error& error) {
+        if (isMissingFile(error)) return cache.entries;
+        logLine(error.what());
+    } catch (const std::exception& error) {
+        logLine("Cannot decode " + file_.string() + ": " + error.what());
+    }
+    // Kept aside, the file is not lost to the next change.
+    keepUnreadableFileAside(file_, "user defaults file", clock_->now());
+    cache.identity = identityOf(file_);
+    return cache.entries;
+}
+
+void UserDefaults::write(Cache& cache, const nlohmann::json& entries) const {
+    if (const auto error = createPrivateDirectories(file_.parent_path()))
+        throw std::system_error(error, "Cannot create the folder " + file_.parent_path().string());
+    replaceFileContents(file_, entries.dump());
+    cache.entries = entries;
+    cache.identity = identityOf(file_);
+}
+
+std::optional<nlohmann::json> UserDefaults::value(std::string_view key) const {
+    const std::lock_guard lock(cache_->mutex);
+    const auto& stored = entries(*cache_);
+    const auto entry = stored.find(key);
+    if (entry == stored.end()) return std::nullopt;
+    return *entry;
+}
+
+void UserDefaults::setValue(std::string_view key, const nlohmann::json& value) const {
+    const std::lock_guard lock(cache_->mutex);
+    auto changed = entries(*cache_);
+    changed[std::string(key)] = value;
+    write(*cache_, changed);
+}
+
+void UserDefaults::removeValue(std::string_view key) const {
+    const std::lock_guard lock(cache_->mutex);
+    auto changed = entries(*cache_);
+    if (changed.erase(std::string(key)) == 0) return;
+    write(*cache_, changed);
+}
+
 std::optional<std::vector<std::byte>> UserDefaults::data(std::string_view key) const {
-    const auto entries = readEntries(file_);
-    const auto entry = entries.find(key);
-    if (entry == entries.end() || !entry->is_object() || entry->size() != 1) return std::nullopt;
+    const auto entry = value(key);
+    if (!entry || !entry->is_object() || entry->size() != 1) return std::nullopt;
     const auto encoded = entry->find(kBytesMember);
     if (encoded == entry->end() || !encoded->is_string()) return std::nullopt;
     return decodeBase64(encoded->get_ref<const std::string&>());
@@ -53,54 +116,25 @@ void UserDefaults::setData(std::string_view key, std::span<const std::byte> byte
     setValue(key, {{kBytesMember, encodeBase64(bytes)}});
 }
 
-std::optional<nlohmann::json> UserDefaults::value(std::string_view key) const {
-    const auto entries = readEntries(file_);
-    const auto entry = entries.find(key);
-    if (entry == entries.end()) return std::nullopt;
-    return *entry;
-}
-
-void UserDefaults::setValue(std::string_view key, const nlohmann::json& value) const {
-    auto entries = readEntries(file_);
-    entries[std::string(key)] = value;
-    writeEntries(file_, entries);
-}
-
 std::optional<double> UserDefaults::number(std::string_view key) const {
-    const auto entries = readEntries(file_);
-    const auto entry = entries.find(key);
-    if (entry == entries.end() || !entry->is_number()) return std::nullopt;
-    const auto value = entry->get<double>();
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
+    const auto entry = value(key);
+    if (!entry || !entry->is_number()) return std::nullopt;
+    const auto number = entry->get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
 }
 
 void UserDefaults::setNumber(std::string_view key, double value) const {
     if (!std::isfinite(value)) throw std::invalid_argument("A stored number must be finite");
-    auto entries = readEntries(file_);
-    entries[std::string(key)] = value;
-    writeEntries(file_, entries);
+    setValue(key, value);
 }
 
 std::optional<std::string> UserDefaults::string(std::string_view key) const {
-    const auto entries = readEntries(file_);
-    const auto entry = entries.find(key);
-    if (entry == entries.end() || !entry->is_string()) return std::nullopt;
+    const auto entry = value(key);
+    if (!entry || !entry->is_string()) return std::nullopt;
     return entry->get<std::string>();
 }
 
-void UserDefaults::setString(std::string_view key, std::string_view text) const {
-    auto entries = readEntries(file_);
-    entries[std::string(key)] = std::string(text);
-    writeEntries(file_, entries);
-}
-
-void UserDefaults::removeValue(std::string_view key) const {
-    auto entries = readEntries(file_);
-    const auto entry = entries.find(key);
-    if (entry == entries.end()) return;
-    entries.erase(entry);
-    replaceFileContents(file_, entries.dump());
-}
+void UserDefaults::setString(std::string_view key, std::string_view text) const { setValue(key, std::string(text)); }
 
 }  // namespace spinewise

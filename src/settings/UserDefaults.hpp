@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/Clock.hpp"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,7 +17,11 @@ namespace spinewise {
 
 /// The program's user defaults: one JSON object in a file of the user's
 /// configuration folder, each member a stored value, the file replaced
-/// atomically on every change.
+/// atomically on every change. The object is read once and kept; copies share
+/// it, and it is read again only when the file on the disk is another (a
+/// change of its identity, size or time). A file that exists but cannot be
+/// read or is not a JSON object is kept aside (keepUnreadableFileAside) and
+/// holds no entries.
 ///
 /// Raw bytes are stored as an object with the single member "base64", the
 /// bytes in padded standard base64: {"key": {"base64": "AAE="}}. A plain
@@ -25,7 +32,11 @@ class UserDefaults {
 public:
     static constexpr std::string_view kFileName = "user-defaults.json";
 
-    explicit UserDefaults(std::filesystem::path file) : file_(std::move(file)) {}
+    /// Larger files are refused unread.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
+
+    /// `clock` stamps the name under which an unusable file is kept.
+    explicit UserDefaults(std::filesystem::path file, const Clock& clock = systemClock());
     /// The defaults file in `configHome`: <configHome>/com.brightfold.spinewise/user-defaults.json.
     /// Removes the temporary files of its saves that never ended (removeStaleTemporaryFiles).
     static UserDefaults inConfigHome(const std::filesystem::path& configHome);
@@ -67,7 +78,15 @@ public:
     void removeValue(std::string_view key) const;
 
 private:
+    struct Cache;
+    /// The entries as the file now holds them, with `cache`'s lock held.
+    const nlohmann::json& entries(Cache& cache) const;
+    /// Writes `entries` and keeps them.
+    void write(Cache& cache, const nlohmann::json& entries) const;
+
     std::filesystem::path file_;
+    const Clock* clock_;
+    std::shared_ptr<Cache> cache_;
 };
 
 }  // namespace spinewise

@@ -73,9 +73,12 @@ std::vector<DayFigures> DailyFigures::between(const std::vector<Posture>& histor
     // No entry that began a whole span before the range reaches into it.
     const auto firstReaching = std::ranges::partition_point(
         history, [&](const Posture& posture) { return posture.start < splitter.rangeStart() - rule_.longestSpan; });
-    for (auto entry = firstReaching; entry != history.end() && entry->start < splitter.rangeEnd(); ++entry) {
+    // Time after now has not happened: an entry dated later counts nothing until its moment comes.
+    for (auto entry = firstReaching; entry != history.end() && entry->start < std::min(splitter.rangeEnd(), now);
+         ++entry) {
         const auto next = std::next(entry);
-        const TimeInterval end = std::min(entry->start + rule_.longestSpan, next == history.end() ? now : next->start);
+        const TimeInterval end =
+            std::min({entry->start + rule_.longestSpan, next == history.end() ? now : next->start, now});
         splitter.add(entry->state, entry->start, end);
     }
     return days;

@@ -102,6 +102,32 @@ TEST(ImageFile, JpegAndPngFilesAreReadAsBgrPictures) {
     }
 }
 
+/// `png` announcing a picture of `width` × `height` in its header, its check sum made again.
+std::string pngAnnouncing(std::string png, std::uint32_t width, std::uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t at = 12; at < 29; ++at) {
+        crc ^= static_cast<unsigned char>(png[at]);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    crc ^= 0xFFFFFFFF;
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+}
+
+/// `jpeg` announcing a picture of `width` × `height` in its frame header.
+std::string jpegAnnouncing(std::string jpeg, std::uint16_t width, std::uint16_t height) {
+    const auto frame = jpeg.find("\xFF\xC0");
+    jpeg[frame + 5] = static_cast<char>(height >> 8);
+    jpeg[frame + 6] = static_cast<char>(height & 0xFF);
+    jpeg[frame + 7] = static_cast<char>(width >> 8);
+    jpeg[frame + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
 TEST(ImageFile, WhatIsNoWholeJpegOrPngPictureIsNotRead) {
     const TemporaryDirectory folder;
     const cv::Mat picture(40, 40, CV_8UC3, cv::Scalar(10, 20, 30));
@@ -125,6 +151,10 @@ TEST(ImageFile, WhatIsNoWholeJpegOrPngPictureIsNotRead) {
         {"cut.png", png.substr(0, png.size() / 2), true},
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), true},
         {"signature-only.jpg", jpeg.substr(0, 3), true},
+        // A few hundred bytes that would take gigabytes once decoded.
+        {"bomb.png", pngAnnouncing(png, 16000, 16000), true},
+        {"bomb.jpg", jpegAnnouncing(jpeg, 16000, 16000), true},
+        {"wider-than-4k.png", pngAnnouncing(png, 3841, 2160), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +165,23 @@ TEST(ImageFile, WhatIsNoWholeJpegOrPngPictureIsNotRead) {
     }
     EXPECT_EQ(readImageFile(folder.path() / "missing.png"), std::nullopt);
     EXPECT_FALSE(looksLikeImageFile(folder.path() / "missing.png"));
+    const auto specials = specialFiles();
+    for (std::size_t index = 0; index < specials.size(); ++index) {
+        SCOPED_TRACE(specials[index].name);
+        const auto file = folder.path() / ("special-" + std::to_string(index) + ".png");
+        specials[index].make(file, std::uintmax_t{64} << 20);
+        EXPECT_FALSE(looksLikeImageFile(file));
+        EXPECT_EQ(readImageFile(file), std::nullopt);
+    }
+}
+
+TEST(ImageFile, PicturesUpTo3840By2160AreReadAndLargerOnesRefused) {
+    const TemporaryDirectory folder;
+    writeJpegFile(folder.path() / "4k.jpg", cv::Mat(2160, 3840, CV_8UC3, cv::Scalar(10, 20, 30)));
+    writeJpegFile(folder.path() / "wider.jpg", cv::Mat(2160, 3841, CV_8UC3, cv::Scalar(10, 20, 30)));
+
+    EXPECT_EQ(readImageFile(folder.path() / "4k.jpg").value_or(cv::Mat()).size(), cv::Size(3840, 2160));
+    EXPECT_EQ(readImageFile(folder.path() / "wider.jpg"), std::nullopt);
 }
 
 /// Whether the watch's descriptor becomes readable within five seconds; drained when it does.

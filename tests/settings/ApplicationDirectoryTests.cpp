@@ -1,9 +1,10 @@
 #include "support/SettingsTestSupport.hpp"
 
 #include "settings/ApplicationDirectory.hpp"
-#include "settings/XdgBaseDirectories.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -138,6 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableDataHome{"NameTooLong",
                                        [](const std::filesystem::path& home) { return home / std::string(300, 'd'); },
                                        "File name too long"},
+                      UnusableDataHome{"WritableByOthers",
+                                       [](const std::filesystem::path& home) {
+                                           std::filesystem::create_directory(home / "com.brightfold.spinewise");
+                                           ::chmod((home / "com.brightfold.spinewise").c_str(), 0777);
+                                           return home;
+                                       },
+                                       "other users can write in it"},
+                      UnusableDataHome{"WritableByTheGroup",
+                                       [](const std::filesystem::path& home) {
+                                           std::filesystem::create_directory(home / "com.brightfold.spinewise");
+                                           ::chmod((home / "com.brightfold.spinewise").c_str(), 0770);
+                                           return home;
+                                       },
+                                       "other users can write in it"},
                       UnusableDataHome{"FileInTheWay",
                                        [](const std::filesystem::path& home) {
                                            writeFile(home / "com.brightfold.spinewise",
@@ -146,6 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
                                        },
                                        "Not a directory"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ApplicationDirectoryTest, AnotherUsersFolderIsNotUsedAndNothingIsWrittenInIt) {
+    const auto folder = home.path() / "com.brightfold.spinewise";
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0700);
+    if (::chown(folder.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0) GTEST_SKIP() << "cannot give a folder away";
+    const ApplicationDirectory directory(home.path(), alerts);
+
+    EXPECT_FALSE(directory.saveFile("preferences.plist", "{}", {}));
+
+    EXPECT_TRUE(directory.savingDisabled());
+    EXPECT_EQ(alerts->texts, std::vector<std::string>{"Cannot use the folder " + folder.string() +
+                                                      ": it belongs to another user; nothing will be saved in this run"});
+    EXPECT_TRUE(entriesOf(folder).empty());
+}
 
 TEST_F(ApplicationDirectoryTest, UsableFolderKeepsSavingOnAndTellsWhichFilesItHolds) {
     const ApplicationDirectory directory(home.path(), alerts);

@@ -1,5 +1,7 @@
 #include "support/SettingsTestSupport.hpp"
 
+#include "settings/SettingsFileText.hpp"
+
 #include <sys/resource.h>
 
 #include <cmath>
@@ -139,13 +141,21 @@ TEST_F(PreferencesFileTest, KeptAsideFileNeverReplacesAnEarlierOne) {
     EXPECT_EQ(readFile(applicationDirectory() / (keptAsideName() + "-2")), readFile(fixture("truncated.plist")));
 }
 
-TEST_F(PreferencesFileTest, UnreadableFileIsKeptAsideToo) {
-    std::filesystem::create_directories(preferencesFile() / "not-a-file");
+TEST_F(PreferencesFileTest, SpecialFilesAreRefusedUnreadAndKeptAside) {
+    for (const auto& special : specialFiles()) {
+        SCOPED_TRACE(special.name);
+        std::filesystem::remove_all(applicationDirectory());
+        std::filesystem::create_directories(applicationDirectory());
+        special.make(preferencesFile(), PreferencesFile::kReadRules.maxBytes);
+        log.clear();
 
-    makePreferences();
+        const auto preferences = makePreferences();
 
-    EXPECT_EQ(log.lines()[1], "Cannot read " + preferencesFile().string() + ": Is a directory");
-    EXPECT_TRUE(std::filesystem::is_directory(applicationDirectory() / keptAsideName() / "not-a-file"));
+        EXPECT_EQ(log.lines()[1], "Cannot read " + preferencesFile().string() + ": " +
+                                      special.cause(PreferencesFile::kReadRules.maxBytes));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(applicationDirectory() / keptAsideName())));
+        EXPECT_EQ(toJson(stateOf(*preferences)), toJson(defaults()));
+    }
 }
 
 TEST_F(PreferencesFileTest, OptionalKeysAbsentOrNullLoadAsAbsentAndAreNotSaved) {
@@ -401,6 +411,35 @@ TEST_F(PreferencesFileTest, ValuesThatCannotBeWrittenAreSavedAsTheirDefaultsWith
                                          "The setting notificationTransparency inf is out of range; using 0.5",
                                          "Left out history element 1: its start nan is not a time"));
     EXPECT_TRUE(std::isnan(preferences->scheduleInterval())) << "saving changes nothing in memory";
+}
+
+}  // namespace
+}  // namespace spinewise::testing
+
+namespace spinewise::testing {
+namespace {
+
+TEST(SettingsFileText, IsTheTreesCompactJsonAndEveryFormReadsAsTheTreeReadsIt) {
+    spinewise::State state;
+    state.notificationSoundFilename = "\"history\":[] é";
+    const Posture::State kinds[] = {Posture::State::correct, Posture::State::poor, Posture::State::unknown};
+    const double starts[] = {1e-7, 0.1, 800'000'000.0, 1e21, -3.5, 5e-324, 1.7976931348623157e308, 0.0, 12345.678};
+    for (std::size_t i = 0; i < std::size(starts); ++i) state.history.push_back({kinds[i % 3], starts[i], std::nullopt});
+    const auto tree = toJson(state).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+
+    const auto text = settingsFileText(state);
+
+    EXPECT_EQ(text, tree);
+    const auto spaced = toJson(state).dump(1);
+    for (const std::string& form : {text, spaced}) {
+        const auto read = stateFromSettingsFileText(form);
+        EXPECT_EQ(toJson(read), toJson(stateFromJson(nlohmann::json::parse(form))));
+        ASSERT_EQ(read.history.size(), std::size(starts));
+        for (std::size_t i = 0; i < std::size(starts); ++i) EXPECT_EQ(read.history[i].start, starts[i]) << i;
+    }
+    auto entryWithAnotherKey = text;
+    entryWithAnotherKey.replace(entryWithAnotherKey.find(R"("state":"poor")"), 14, R"("state":"sad")");
+    EXPECT_THROW(stateFromSettingsFileText(entryWithAnotherKey), PostureDecodingError);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/SettingsTestSupport.hpp"
 
+#include "foundation/BinaryPlistCheck.hpp"
 #include "foundation/KeyedArchive.hpp"
 #include "settings/LoadingMark.hpp"
 #include "settings/Presets.hpp"
@@ -273,16 +274,23 @@ TEST(PresetsArchive, TheSameListsGiveTheBytesLibplistWrote) {
               fixture("written-mixed.data"));
 }
 
-TEST_F(PresetsTest, FileThatCannotBeReadIsKeptAsideToo) {
-    std::filesystem::create_directories(presetsFile() / "not-a-file");
-    writeFile(marker(), "");
+TEST_F(PresetsTest, SpecialFilesAreRefusedUnreadAndKeptAside) {
+    for (const auto& special : specialFiles()) {
+        SCOPED_TRACE(special.name);
+        std::filesystem::remove_all(applicationDirectory());
+        std::filesystem::create_directories(applicationDirectory());
+        special.make(presetsFile(), kMaxBinaryPlistBytes);
+        writeFile(marker(), "");
+        log.clear();
 
-    EXPECT_THAT(start()->presets(), IsEmpty());
+        EXPECT_THAT(start()->presets(), IsEmpty());
 
-    EXPECT_THAT(log.lines(), ElementsAre("Cannot read " + presetsFile().string() + ": Is a directory",
-                                         HasSubstr("Kept the unreadable presets file as ")));
-    EXPECT_TRUE(std::filesystem::is_directory(applicationDirectory() / "presets.data.unreadable-20261211T081500Z" /
-                                              "not-a-file"));
+        EXPECT_THAT(log.lines(), ElementsAre("Cannot read " + presetsFile().string() + ": " +
+                                                 special.cause(kMaxBinaryPlistBytes),
+                                             HasSubstr("Kept the unreadable presets file as ")));
+        EXPECT_TRUE(std::filesystem::exists(
+            std::filesystem::symlink_status(applicationDirectory() / "presets.data.unreadable-20261211T081500Z")));
+    }
 }
 
 /// An archive of presets; each '#' in a title becomes the byte 0x80, which

@@ -206,6 +206,48 @@ TEST_F(UserDefaultsTest, NestingBeyondSixtyFourLevelsIsRefusedAndWrittenOver) {
     }
 }
 
+TEST_F(UserDefaultsTest, UnusableFilesAreKeptAsideWithTheReasonAndChangesStartAfresh) {
+    struct Unusable {
+        std::string name;
+        std::function<void()> make;
+        std::string logged;
+    };
+    std::vector<Unusable> cases{
+        {"not JSON", [&] { writeFile(file, "{\"k\": "); }, "Cannot decode " + file.string()},
+        {"not an object", [&] { writeFile(file, "[1]"); },
+         "Cannot decode " + file.string() + ": it is not a JSON object"},
+    };
+    for (const auto& special : specialFiles())
+        cases.push_back({special.name, [&] { special.make(file, UserDefaults::kMaxFileBytes); },
+                         "Cannot read " + file.string() + ": " + special.cause(UserDefaults::kMaxFileBytes)});
+    for (const auto& unusable : cases) {
+        SCOPED_TRACE(unusable.name);
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        unusable.make();
+        const LogRecorder log;
+
+        EXPECT_FALSE(UserDefaults(file).data("k"));
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_THAT(log.lines()[0], ::testing::StartsWith(unusable.logged));
+        EXPECT_THAT(log.lines()[1], ::testing::HasSubstr("Kept the unreadable user defaults file as "));
+        UserDefaults(file).setData("k", bytesOf("x"));
+        EXPECT_EQ(UserDefaults(file).data("k"), bytesOf("x"));
+        EXPECT_EQ(entriesOf(file.parent_path()).size(), 2u) << "the new file beside the one kept aside";
+    }
+}
+
+TEST_F(UserDefaultsTest, CopiesShareOneReadingAndSeeAReplacedFile) {
+    defaults.setString("style", "edgeGlow");
+    const UserDefaults copy = defaults;
+    const UserDefaults other(file);
+    EXPECT_EQ(other.string("style"), "edgeGlow");
+
+    copy.setString("style", "soundOnly");
+    EXPECT_EQ(defaults.string("style"), "soundOnly");
+    EXPECT_EQ(other.string("style"), "soundOnly") << "another reader sees the file replaced";
+}
+
 TEST_F(UserDefaultsTest, UnwritableFolderThrowsWithTheReason) {
     writeFile(home.path() / "config", "a file where a folder should be");
     EXPECT_THROW(defaults.setData("k", bytesOf("x")), std::system_error);

@@ -5,7 +5,10 @@
 #include "foundation/Log.hpp"
 #include "foundation/Screen.hpp"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +36,48 @@ inline std::string readFile(const std::filesystem::path& path) {
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// The names of the entries of a directory.
+inline std::set<std::string> entriesOf(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+/// Something other than a usable data file, as another hand may leave at a
+/// data file's path: `make` puts it at a path for a reader that takes at most
+/// `maxBytes`; `cause` is what the reader says of it.
+struct SpecialFile {
+    std::string name;
+    std::function<void(const std::filesystem::path& path, std::uintmax_t maxBytes)> make;
+    std::function<std::string(std::uintmax_t maxBytes)> cause;
+};
+
+/// A FIFO (a read would wait for ever), a link to /dev/zero (endless), a
+/// folder, and a sparse file one byte over the limit.
+inline std::vector<SpecialFile> specialFiles() {
+    const auto notRegular = [](std::uintmax_t) { return std::string("it is not a regular file"); };
+    return {
+        {"FIFO",
+         [](const std::filesystem::path& path, std::uintmax_t) {
+             if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+         },
+         notRegular},
+        {"link to /dev/zero",
+         [](const std::filesystem::path& path, std::uintmax_t) { std::filesystem::create_symlink("/dev/zero", path); },
+         [](std::uintmax_t) { return std::string("it is a symbolic link"); }},
+        {"folder",
+         [](const std::filesystem::path& path, std::uintmax_t) { std::filesystem::create_directories(path / "inside"); },
+         notRegular},
+        {"sparse file over the limit",
+         [](const std::filesystem::path& path, std::uintmax_t maxBytes) {
+             std::ofstream(path, std::ios::binary) << "{";
+             std::filesystem::resize_file(path, maxBytes + 1);
+         },
+         [](std::uintmax_t maxBytes) { return "it is larger than " + std::to_string(maxBytes) + " bytes"; }},
+    };
 }
 
 /// A fresh directory under the system's temporary folder, removed with its content.

@@ -31,14 +31,6 @@ namespace spinewise::testing {
 /// 2026-12-11 08:15:00 UTC.
 inline constexpr TimeInterval kTestNow = 818669700;
 
-/// The names of the entries of a directory.
-inline std::set<std::string> entriesOf(const std::filesystem::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 /// Every setting and the history of a Preferences, as a record to compare.
 inline State stateOf(const Preferences& preferences) {
     State state;

@@ -3,7 +3,7 @@
 #include "foundation/BundleIdentifier.hpp"
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,9 +9,24 @@
 
 namespace spinewise {
 
-/// The whole content of a file. Throws std::system_error, whose description
-/// names the path and the cause.
-std::string readFileContents(const std::filesystem::path& path);
+/// What readFileContents accepts of one kind of file.
+struct FileReadRules {
+    /// Larger files are refused before a byte is read.
+    std::size_t maxBytes;
+    /// Whether the path may be a symbolic link, followed to a regular file.
+    bool followsLinks = false;
+};
+
+/// The whole content of a regular file, read in one pass. The file is opened
+/// without waiting (a FIFO never blocks the caller) and, unless `rules` say so,
+/// without following a link; a file that is not regular, or is larger than
+/// `rules.maxBytes`, is refused before it is read. Throws std::system_error,
+/// whose description names the path and the cause.
+std::string readFileContents(const std::filesystem::path& path, FileReadRules rules);
+
+/// The first `count` bytes of a file (fewer when it is shorter), opened and
+/// checked as readFileContents does.
+std::string readFileStart(const std::filesystem::path& path, std::size_t count, FileReadRules rules);
 
 /// Whether an error of readFileContents means that there is no such file.
 bool isMissingFile(const std::system_error& error);
@@ -22,7 +38,7 @@ using ReadBackCheck = std::function<void(std::string_view bytes)>;
 /// Replaces a file's content so that the file holds either its old or its new
 /// bytes whatever happens: the bytes go to a temporary file beside it (its
 /// name + ".tmp-" + six letters or digits), are flushed to the disk, read back
-/// and given to `check` (when set), and renamed over it. A failure throws
+/// and compared with `bytes`, given to `check` (when set), and renamed over it. A failure throws
 /// std::system_error (description names the path and the cause), removes the
 /// temporary file and leaves the old file as it was.
 void replaceFileContents(const std::filesystem::path& path, std::string_view bytes, const ReadBackCheck& check = {});

@@ -1,6 +1,10 @@
-#include "support/SettingsTestSupport.hpp"
+#include "support/CommonTestSupport.hpp"
 
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 
 namespace spinewise::testing {
 namespace {
@@ -42,6 +46,42 @@ TEST_F(ReplaceFileContentsTest, NewFileThatReadsBackReplacesTheOldOne) {
 
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(readFile(file()), "new");
+}
+
+TEST(ReadFileContents, RefusesSpecialAndOversizedFilesAtOnceWithTheCause) {
+    for (const auto& special : specialFiles()) {
+        SCOPED_TRACE(special.name);
+        const TemporaryDirectory folder;
+        const auto path = folder.path() / "data";
+        special.make(path, 1u << 20);
+        try {
+            readFileContents(path, {.maxBytes = 1u << 20});
+            ADD_FAILURE() << "read";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot read " + path.string() + ": " + special.cause(1u << 20));
+            EXPECT_FALSE(isMissingFile(error));
+        }
+    }
+}
+
+TEST(ReadFileContents, FollowsALinkOnlyWhenAllowedAndThenToARegularFileOnly) {
+    const TemporaryDirectory folder;
+    writeFile(folder.path() / "sound.wav", "RIFF");
+    std::filesystem::create_symlink(folder.path() / "sound.wav", folder.path() / "linked.wav");
+    std::filesystem::create_symlink("/dev/zero", folder.path() / "zero.wav");
+    const FileReadRules following{.maxBytes = 16, .followsLinks = true};
+
+    EXPECT_EQ(readFileContents(folder.path() / "linked.wav", following), "RIFF");
+    EXPECT_EQ(readFileStart(folder.path() / "linked.wav", 2, following), "RI");
+    EXPECT_THROW(readFileContents(folder.path() / "linked.wav", {.maxBytes = 16}), std::system_error);
+    EXPECT_THROW(readFileContents(folder.path() / "zero.wav", following), std::system_error);
+    EXPECT_THROW(readFileContents(folder.path() / "sound.wav", {.maxBytes = 3}), std::system_error);
+    try {
+        readFileContents(folder.path() / "missing.wav", following);
+        ADD_FAILURE() << "read";
+    } catch (const std::system_error& error) {
+        EXPECT_TRUE(isMissingFile(error));
+    }
 }
 
 TEST(TemporaryFileName, IsTheTargetsNameAndSixLettersOrDigits) {

@@ -1,4 +1,4 @@
-#include "settings/XdgBaseDirectories.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "settings/FileSystem.hpp"
+#include "foundation/FileSystem.hpp"
 
 #include "foundation/DirectoryEntries.hpp"
 #include "foundation/Log.hpp"
@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace spinewise {
@@ -32,6 +34,18 @@ private:
     std::string description_;
 };
 
+/// A file that exists but is not read: not regular, a link where none belongs, too large.
+class RefusedFile final : public std::system_error {
+public:
+    RefusedFile(const std::filesystem::path& path, std::string_view cause, std::errc code)
+        : std::system_error(std::make_error_code(code)),
+          description_("Cannot read " + path.string() + ": " + std::string(cause)) {}
+    const char* what() const noexcept override { return description_.c_str(); }
+
+private:
+    std::string description_;
+};
+
 std::system_error systemError(const std::string& what) { return {errno, std::generic_category(), what}; }
 
 /// Closes a file descriptor when it goes out of scope, unless closed explicitly.
@@ -41,8 +55,10 @@ public:
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
 
     int get() const { return fd_; }
     /// Closes now; false (with errno set) when closing reports an error.
@@ -69,22 +85,58 @@ void syncDirectory(const std::filesystem::path& directory) {
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-}  // namespace
+/// An open regular file and its size when opened.
+struct RegularFile {
+    FileDescriptor fd;
+    std::size_t size;
+};
 
-std::string readFileContents(const std::filesystem::path& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw systemError("Cannot read " + path.string());
-    std::string contents;
-    char buffer[65536];
-    for (;;) {
-        const auto count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count == 0) return contents;
-        if (count < 0) {
+/// Opens `path` as readFileContents says, refusing what it refuses.
+RegularFile openRegularFile(const std::filesystem::path& path, FileReadRules rules) {
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (rules.followsLinks ? 0 : O_NOFOLLOW);
+    FileDescriptor fd(::open(path.c_str(), flags));
+    if (fd.get() < 0) {
+        if (errno == ELOOP && !rules.followsLinks)
+            throw RefusedFile(path, "it is a symbolic link", std::errc::too_many_symbolic_link_levels);
+        throw systemError("Cannot read " + path.string());
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throw systemError("Cannot read " + path.string());
+    if (!S_ISREG(info.st_mode)) throw RefusedFile(path, "it is not a regular file", std::errc::invalid_argument);
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > rules.maxBytes)
+        throw RefusedFile(path, "it is larger than " + std::to_string(rules.maxBytes) + " bytes",
+                          std::errc::file_too_large);
+    return {std::move(fd), static_cast<std::size_t>(size)};
+}
+
+/// At most `count` bytes from the start of `fd`, fewer when the file ends first.
+std::string readUpTo(const FileDescriptor& fd, std::size_t count, const std::filesystem::path& path) {
+    std::string contents(count, '\0');
+    std::size_t filled = 0;
+    while (filled < contents.size()) {
+        const auto read = ::read(fd.get(), contents.data() + filled, contents.size() - filled);
+        if (read == 0) break;
+        if (read < 0) {
             if (errno == EINTR) continue;
             throw systemError("Cannot read " + path.string());
         }
-        contents.append(buffer, static_cast<std::size_t>(count));
+        filled += static_cast<std::size_t>(read);
     }
+    contents.resize(filled);
+    return contents;
+}
+
+}  // namespace
+
+std::string readFileContents(const std::filesystem::path& path, FileReadRules rules) {
+    const auto file = openRegularFile(path, rules);
+    return readUpTo(file.fd, file.size, path);
+}
+
+std::string readFileStart(const std::filesystem::path& path, std::size_t count, FileReadRules rules) {
+    const auto file = openRegularFile(path, rules);
+    return readUpTo(file.fd, std::min(count, file.size), path);
 }
 
 bool isMissingFile(const std::system_error& error) {
@@ -98,8 +150,9 @@ void replaceFileContents(const std::filesystem::path& path, std::string_view byt
     try {
         writeAll(fd.get(), bytes);
         if (::fsync(fd.get()) != 0 || !fd.close()) throw systemError("");
+        const auto written = readFileContents(temporary, {.maxBytes = bytes.size()});
+        if (written != bytes) throw ReadBackError(path, "its bytes differ from those written");
         if (check) {
-            const auto written = readFileContents(temporary);
             try {
                 check(written);
             } catch (const std::exception& error) {

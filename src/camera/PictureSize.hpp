@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace spinewise {
+
+/// The most pixels a camera picture may have (3840×2160). A larger one is
+/// refused from its header, before memory is set aside for it: a small file
+/// can announce a picture of gigabytes.
+inline constexpr std::uint64_t kMaxCameraPixels = std::uint64_t{3840} * 2160;
+
+/// Whether a picture of `width` × `height` is one a camera may give.
+constexpr bool isCameraPictureSize(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxCameraPixels;
+}
+
+}  // namespace spinewise
