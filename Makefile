@@ -33,7 +33,7 @@ run: build
 # under the thread sanitizer in a Debug tree of their own.
 TSAN_DIR ?= build-tsan
 
-test: build
+test: build check
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSPINEWISE_SANITIZE=thread
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target threaded_tests

@@ -18,6 +18,7 @@
 #include <linux/videodev2.h>
 #include <opencv2/core/utils/logger.hpp>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,7 +26,6 @@
 #include <functional>
 #include <iterator>
 #include <thread>
-#include <unistd.h>
 
 namespace spinewise {
 namespace {
@@ -135,20 +135,25 @@ int main() {
     const auto device = replay->devices().front();
     Detector detector;
 
-    std::printf("Capture of a 1280x720 motion-JPEG camera at 30 fps, %.0f s a run; each judged frame waits 0.3 s\n"
-                "and has its face found (BlazeFace). CPU is the whole process's, in %% of one core.\n\n",
-                kSecondsPerRun);
-    std::printf("| back end                   | decode | grabbed/s | decoded/s | judged/s | CPU %% | CPU ms/judged |\n");
+    std::printf(
+        "Capture of a 1280x720 motion-JPEG camera at 30 fps, %.0f s a run; each judged frame waits 0.3 s\n"
+        "and has its face found (BlazeFace). CPU is the whole process's, in %% of one core.\n\n",
+        kSecondsPerRun);
+    std::printf(
+        "| back end                   | decode | grabbed/s | decoded/s | judged/s | CPU %% | CPU ms/judged |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const bool eager : {true, false}) {
-        measure("replay (video file)", [&] {
-            return std::get<std::unique_ptr<FrameReader>>(replay->open(device));
-        }, eager, detector);
-        measure("V4L2 reader, MJPEG packets", [&] {
-            return std::make_unique<V4l2FrameReader>(
-                V4l2DeviceTree::Node{{"bench", "bench"}, "/dev/null"}, std::make_unique<PacketCamera>(packets),
-                *FrameDecoder::forFormat({{V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 30}}, 0}, 480));
-        }, eager, detector);
+        measure(
+            "replay (video file)", [&] { return std::get<std::unique_ptr<FrameReader>>(replay->open(device)); }, eager,
+            detector);
+        measure(
+            "V4L2 reader, MJPEG packets",
+            [&] {
+                return std::make_unique<V4l2FrameReader>(
+                    V4l2DeviceTree::Node{{"bench", "bench"}, "/dev/null"}, std::make_unique<PacketCamera>(packets),
+                    *FrameDecoder::forFormat({{V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 30}}, 0}, 480));
+            },
+            eager, detector);
     }
     fs::remove_all(folder);
 }

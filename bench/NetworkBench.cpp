@@ -61,7 +61,9 @@ struct Spread {
     double min, median, max;
 };
 
-Spread spread(const std::vector<double>& runs) { return {percentile(runs, 0), percentile(runs, 0.5), percentile(runs, 1)}; }
+Spread spread(const std::vector<double>& runs) {
+    return {percentile(runs, 0), percentile(runs, 0.5), percentile(runs, 1)};
+}
 
 std::string cell(const Spread& s) {
     char text[64];
@@ -158,9 +160,10 @@ int main(int argc, char** argv) {
         crop.extract(frame, TrackingFaceDetector::wholeImageSquare(frame.size()), input);
         inputs.push_back(input);
     }
-    std::printf("%zu frames of 1280x720 (the test photographs and every 15th frame of the clip), one thread,\n"
-                "processor ms of the thread; min / median / max over %d runs of the median over the frames.\n\n",
-                frames.size(), runs);
+    std::printf(
+        "%zu frames of 1280x720 (the test photographs and every 15th frame of the clip), one thread,\n"
+        "processor ms of the thread; min / median / max over %d runs of the median over the frames.\n\n",
+        frames.size(), runs);
     std::printf("| network forward (128x128) | ms |\n|---|---:|\n");
     std::vector<Spread> forward;
     for (const auto& [name, make] : engines) {
@@ -190,6 +193,7 @@ int main(int argc, char** argv) {
     row("face search: crop, decoding, tracking", &JudgedFrame::rest);
     row("judged frame total", &JudgedFrame::total);
     row("forward passes per frame (mean)", &JudgedFrame::forwards);
-    std::printf("\nThe light check as before (every pixel averaged, INTER_AREA): %s ms.\n", cell(spread(oldLight)).c_str());
+    std::printf("\nThe light check as before (every pixel averaged, INTER_AREA): %s ms.\n",
+                cell(spread(oldLight)).c_str());
     return 0;
 }

@@ -20,9 +20,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <unistd.h>
 #include <opencv2/core.hpp>
 #include <opencv2/core/utils/logger.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -115,9 +115,10 @@ int run(double seconds) {
     const double cpu = processCpuSeconds() - cpuBefore;
     tab.viewDidDisappear();
 
-    std::printf("Calibration preview (640x360, offscreen) of a 1280x720 motion-JPEG camera at 30 fps, %.0f s.\n"
-                "CPU is the whole process's, in %% of one core.\n\n",
-                seconds);
+    std::printf(
+        "Calibration preview (640x360, offscreen) of a 1280x720 motion-JPEG camera at 30 fps, %.0f s.\n"
+        "CPU is the whole process's, in %% of one core.\n\n",
+        seconds);
     std::printf("| grabbed/s | decoded/s | painted/s | CPU %% | CPU ms/painted |\n|---|---|---|---|---|\n");
     std::printf("| %9.1f | %9.1f | %9.1f | %5.1f | %14.1f |\n", counts.grabbed / elapsed, counts.decoded / elapsed,
                 counts.judged / elapsed, 100 * cpu / elapsed, 1000 * cpu / std::max(1, counts.judged.load()));

@@ -42,8 +42,10 @@ int run(const std::string& path, int frames) {
     const double readCost = costPerFrame(frames, [&](int) { read(*reading); });
     const double skipCost = costPerFrame(frames, [&](int) { skipping->skipFrame(); });
     const double mixCost = costPerFrame(frames, [&](int index) {
-        if (index % 10 == 0) read(*mixing);
-        else mixing->skipFrame();
+        if (index % 10 == 0)
+            read(*mixing);
+        else
+            mixing->skipFrame();
     });
     if (failed) {
         std::fprintf(stderr, "spinewise-replay-bench: a frame of %s could not be read\n", path.c_str());

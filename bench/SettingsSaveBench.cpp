@@ -11,8 +11,8 @@
 #include "foundation/Clock.hpp"
 #include "settings/ApplicationDirectory.hpp"
 #include "settings/PreferencesFile.hpp"
-#include "settings/SettingsFileText.hpp"
 #include "settings/SettingsAutosave.hpp"
+#include "settings/SettingsFileText.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
         const double fileMb =
             static_cast<double>(std::filesystem::file_size(directory.filePathWithin(PreferencesFile::kFileName))) / 1e6;
         largestFileMb = fileMb;
-        std::printf("%9zu %9.2f %12.2f %10.1f %10.1f %10.1f %12.0f\n", entries, fileMb, copyMs, encodeMs, saveMs, readMs,
-                    peakResidentMegabytes());
+        std::printf("%9zu %9.2f %12.2f %10.1f %10.1f %10.1f %12.0f\n", entries, fileMb, copyMs, encodeMs, saveMs,
+                    readMs, peakResidentMegabytes());
         std::fflush(stdout);
     }
     // Live mode, one posture change a minute: each change is one history entry, written at

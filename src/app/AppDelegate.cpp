@@ -144,12 +144,11 @@ std::unique_ptr<UIController> AppDelegate::makeUIController() {
             .mainScreen = program_.mainScreen(),
             .resources = ResourceBundle::main(),
             .makeSound = qtSoundFromContents,
-            .alert =
-                {
-                    .blending = *windowBlending_,
-                    .makeCover = []() -> std::unique_ptr<ScreenCover> { return LayerShellCover::make(); },
-                    .style = [this] { return storedAlertStyle(program_.userDefaults()); },
-                },
+            .alert = {
+                .blending = *windowBlending_,
+                .makeCover = []() -> std::unique_ptr<ScreenCover> { return LayerShellCover::make(); },
+                .style = [this] { return storedAlertStyle(program_.userDefaults()); },
+            },
         });
 }
 

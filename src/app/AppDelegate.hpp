@@ -5,12 +5,12 @@
 #include "foundation/ObserverRegistry.hpp"
 #include "foundation/SerialQueue.hpp"
 #include "platform/ApplicationBusService.hpp"
-#include "shortcut/HotKeyRegistrar.hpp"
 #include "platform/QtMainQueue.hpp"
 #include "platform/ScreenSleepWatcher.hpp"
 #include "platform/TerminationRequests.hpp"
 #include "platform/WindowBlending.hpp"
 #include "shell/ApplicationActions.hpp"
+#include "shortcut/HotKeyRegistrar.hpp"
 #include "shortcut/HotKeyService.hpp"
 #include "windows/AboutWindowController.hpp"
 

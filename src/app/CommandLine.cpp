@@ -11,8 +11,9 @@ namespace {
 /// which it reads from the arguments the program hands it. Qt also takes
 /// each with two dashes.
 constexpr std::array<std::string_view, 16> kQtOptionsWithValue = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowtitle",
-    "-qwindowicon", "-session", "-style", "-stylesheet", "-display", "-geometry", "-title", "-icon", "-name",
+    "-platform",     "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+    "-qwindowtitle", "-qwindowicon",        "-session",       "-style",  "-stylesheet",
+    "-display",      "-geometry",           "-title",         "-icon",   "-name",
     "-visual"};
 constexpr std::array<std::string_view, 5> kQtFlags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
 /// Options Qt takes only as "-option=value".
@@ -24,7 +25,9 @@ std::string_view qtSpelling(std::string_view argument) {
     return argument;
 }
 
-bool isOneOf(std::string_view option, const auto& options) { return std::ranges::find(options, option) != options.end(); }
+bool isOneOf(std::string_view option, const auto& options) {
+    return std::ranges::find(options, option) != options.end();
+}
 
 bool isJoinedQtOption(std::string_view option) {
     return std::ranges::any_of(kQtOptionsJoined, [&](std::string_view prefix) { return option.starts_with(prefix); });

@@ -1,8 +1,8 @@
 #include "app/HotKeyRegistrarChoice.hpp"
 
 #include "foundation/Log.hpp"
-#include "shortcut/portal/PortalHotKeyRegistrar.hpp"
 #include "platform/QtPlatformChoice.hpp"
+#include "shortcut/portal/PortalHotKeyRegistrar.hpp"
 #include "shortcut/x11/X11HotKeyRegistrar.hpp"
 
 #include <string>

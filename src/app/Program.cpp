@@ -68,16 +68,16 @@ Presets& Program::presets() {
 Camera& Program::camera() {
     if (!camera_) {
         if (!mainQueue().isCurrent()) fatalError("The camera was first used off the main thread");
-        camera_ = std::make_unique<Camera>(std::make_unique<DriverCaptureBackend>(parts_.captureDevices.drivers,
-                                                                                  parts_.captureDevices.changes),
-                                           CameraEnvironment{
-                                               .mainQueue = mainQueue(),
-                                               .preferences = preferences(),
-                                               .alerts = *parts_.alerts,
-                                               .clock = mainQueue().clock(),
-                                               .notifications = notifications_,
-                                               .firstFrameTimeLimit = Camera::kFirstFrameTimeLimit,
-                                           });
+        camera_ = std::make_unique<Camera>(
+            std::make_unique<DriverCaptureBackend>(parts_.captureDevices.drivers, parts_.captureDevices.changes),
+            CameraEnvironment{
+                .mainQueue = mainQueue(),
+                .preferences = preferences(),
+                .alerts = *parts_.alerts,
+                .clock = mainQueue().clock(),
+                .notifications = notifications_,
+                .firstFrameTimeLimit = Camera::kFirstFrameTimeLimit,
+            });
     }
     return *camera_;
 }

@@ -11,12 +11,12 @@
 #include "foundation/Queue.hpp"
 #include "foundation/Screen.hpp"
 #include "foundation/SerialQueue.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 #include "settings/ApplicationDirectory.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/Presets.hpp"
 #include "settings/SettingsAutosave.hpp"
 #include "settings/UserDefaults.hpp"
-#include "foundation/XdgBaseDirectories.hpp"
 
 #include <memory>
 #include <optional>

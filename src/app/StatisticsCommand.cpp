@@ -1,11 +1,11 @@
 #include "app/StatisticsCommand.hpp"
 
 #include "foundation/BundleIdentifier.hpp"
-#include "foundation/Utf8.hpp"
 #include "foundation/FileSystem.hpp"
+#include "foundation/Utf8.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "settings/SettingsFileText.hpp"
-#include "foundation/XdgBaseDirectories.hpp"
 #include "statistics/FiguresText.hpp"
 
 #include <nlohmann/json.hpp>

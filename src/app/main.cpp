@@ -5,10 +5,10 @@
 // preferences and ends; started by the launcher at login ("helper"), it ends at
 // once, quietly. In a Wayland session Qt runs through XWayland unless the user
 // chose its platform.
-#include "app/CommandLine.hpp"
-#include "app/StatisticsCommand.hpp"
 #include "app/AppDelegate.hpp"
+#include "app/CommandLine.hpp"
 #include "app/StartUp.hpp"
+#include "app/StatisticsCommand.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "platform/ApplicationBusService.hpp"
 #include "platform/MainLoopStallLog.hpp"
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     // Off unless a benchmark asks for it.
     const auto stallLog = spinewise::MainLoopStallLog::fromEnvironment();
 
-    spinewise::AppDelegate delegate({.preferencesRequested = line.showPreferences, .startedAtLogin = line.startedAtLogin});
+    spinewise::AppDelegate delegate(
+        {.preferencesRequested = line.showPreferences, .startedAtLogin = line.startedAtLogin});
     delegate.start();
     const int status = QApplication::exec();
     // The settings were saved as the event loop ended. The camera's threads

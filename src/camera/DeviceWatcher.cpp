@@ -55,10 +55,9 @@ DeviceWatcher::DeviceWatcher(Lister list, std::vector<std::shared_ptr<DeviceChan
                              Reporter disconnected) {
     if (sources.empty()) return;
     auto initial = list();
-    thread_ = std::thread([this, watch = Watch{std::move(list), std::move(sources), std::move(connected),
-                                               std::move(disconnected), std::move(initial)}]() mutable {
-        watch.run(stop_.descriptor());
-    });
+    thread_ = std::thread(
+        [this, watch = Watch{std::move(list), std::move(sources), std::move(connected), std::move(disconnected),
+                             std::move(initial)}]() mutable { watch.run(stop_.descriptor()); });
 }
 
 DeviceWatcher::~DeviceWatcher() {

@@ -1,9 +1,9 @@
 #include "camera/ExclusiveFileLock.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace spinewise {
 

@@ -6,9 +6,7 @@
 namespace spinewise {
 namespace {
 
-bool isJpeg(std::uint32_t pixelFormat) {
-    return pixelFormat == V4L2_PIX_FMT_MJPEG || pixelFormat == V4L2_PIX_FMT_JPEG;
-}
+bool isJpeg(std::uint32_t pixelFormat) { return pixelFormat == V4L2_PIX_FMT_MJPEG || pixelFormat == V4L2_PIX_FMT_JPEG; }
 
 /// How a format lies in memory: bytes a pixel on a line of the first plane,
 /// and the lines of the whole frame per line of the picture, in halves.
@@ -59,8 +57,8 @@ std::optional<cv::Mat> FrameDecoder::decode(std::span<const std::uint8_t> bytes)
     const auto width = static_cast<int>(format_.mode.width);
     if (bytes.size() < std::size_t{format_.bytesPerLine} * rows) return std::nullopt;
     // A view of the node's buffer; only the conversion writes a picture.
-    const cv::Mat source(static_cast<int>(rows), width, layout.matType,
-                         const_cast<std::uint8_t*>(bytes.data()), format_.bytesPerLine);
+    const cv::Mat source(static_cast<int>(rows), width, layout.matType, const_cast<std::uint8_t*>(bytes.data()),
+                         format_.bytesPerLine);
     cv::Mat picture;
     if (layout.conversion < 0)
         source.copyTo(picture);

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
-#include <system_error>
 #include <memory>
 #include <span>
+#include <string>
+#include <system_error>
 
 namespace spinewise {
 namespace {
@@ -38,7 +38,8 @@ std::optional<cv::Mat> decodeJpeg(Bytes bytes) {
     const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
     if (!decoder) return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(decoder.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0 ||
+    if (tjDecompressHeader3(decoder.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) !=
+            0 ||
         !fits(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
         return std::nullopt;
     cv::Mat image(height, width, CV_8UC3);

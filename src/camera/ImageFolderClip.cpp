@@ -10,8 +10,7 @@ namespace spinewise {
 ImageFolderClip::ImageFolderClip(const std::filesystem::path& folder) {
     for (const auto& entry : directoryEntries(folder)) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(entry, error) && looksLikeImageFile(entry))
-            files_.push_back(entry);
+        if (std::filesystem::is_regular_file(entry, error) && looksLikeImageFile(entry)) files_.push_back(entry);
     }
     std::ranges::sort(files_);
 }

@@ -87,7 +87,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> KernelV4l2Stream::frameSize
 }
 
 std::vector<FrameInterval> KernelV4l2Stream::frameIntervals(std::uint32_t pixelFormat, std::uint32_t width,
-                                                             std::uint32_t height) const {
+                                                            std::uint32_t height) const {
     std::vector<FrameInterval> intervals;
     for (std::uint32_t index = 0;; ++index) {
         v4l2_frmivalenum interval{};

@@ -11,7 +11,8 @@ inline constexpr std::uint64_t kMaxCameraPixels = std::uint64_t{3840} * 2160;
 
 /// Whether a picture of `width` × `height` is one a camera may give.
 constexpr bool isCameraPictureSize(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxCameraPixels;
+    return width > 0 && height > 0 &&
+           static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxCameraPixels;
 }
 
 }  // namespace spinewise

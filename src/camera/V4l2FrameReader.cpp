@@ -54,9 +54,11 @@ FrameGrab V4l2FrameReader::failure(int error, const std::stop_token& stop) const
     if (stop.stop_requested()) return ReadInterrupted{};
     const auto& name = node_.device.name;
     if (error == ETIMEDOUT)
-        return CaptureError::make(CaptureErrorCode::readFailed, "The camera \"" + name + "\" stopped delivering pictures.");
-    return CaptureError::make(CaptureErrorCode::readFailed, "The camera \"" + name + "\" stopped delivering pictures: " +
-                                                                std::generic_category().message(error) + ".");
+        return CaptureError::make(CaptureErrorCode::readFailed,
+                                  "The camera \"" + name + "\" stopped delivering pictures.");
+    return CaptureError::make(
+        CaptureErrorCode::readFailed,
+        "The camera \"" + name + "\" stopped delivering pictures: " + std::generic_category().message(error) + ".");
 }
 
 bool V4l2FrameReader::nodeGoesAway(const std::stop_token& stop) const {

@@ -20,8 +20,7 @@ std::span<const float> floatsOf(const cv::Mat& tensor) { return {tensor.ptr<floa
 }  // namespace
 
 DnnBlazeFaceNetwork::DnnBlazeFaceNetwork(const std::filesystem::path& modelPath)
-    : net_(loadNet(modelPath)),
-      outputNames_(kOutputNames.begin(), kOutputNames.end()),
+    : net_(loadNet(modelPath)), outputNames_(kOutputNames.begin(), kOutputNames.end()),
       input_(std::vector<int>{1, kInputSize, kInputSize, 3}, CV_32F) {}
 
 BlazeFaceNetwork::Output DnnBlazeFaceNetwork::run(const cv::Mat& bgrInput) {

@@ -13,7 +13,9 @@ using Field = ProtobufReader::Field;
 using WireType = ProtobufReader::WireType;
 
 // Field numbers of onnx.proto.
-namespace model { constexpr std::uint32_t graph = 7; }
+namespace model {
+constexpr std::uint32_t graph = 7;
+}
 namespace graph {
 constexpr std::uint32_t node = 1, initializer = 5, input = 11, output = 12;
 }
@@ -26,8 +28,10 @@ constexpr std::uint32_t name = 1, real = 2, integer = 3, tensor = 5, integers = 
 namespace tensor {
 constexpr std::uint32_t dims = 1, dataType = 2, floatData = 4, int64Data = 7, name = 8, rawData = 9, dataLocation = 14;
 constexpr std::int64_t floatType = 1, int64Type = 7;
+}  // namespace tensor
+namespace valueInfo {
+constexpr std::uint32_t name = 1;
 }
-namespace valueInfo { constexpr std::uint32_t name = 1; }
 
 constexpr std::size_t kMaxDims = 8;
 constexpr std::size_t kMaxElements = std::size_t{1} << 26;

@@ -24,7 +24,7 @@ public:
     struct Field {
         std::uint32_t number = 0;
         WireType type = WireType::varint;
-        std::uint64_t value = 0;               ///< varint, fixed64 and fixed32 fields
+        std::uint64_t value = 0;              ///< varint, fixed64 and fixed32 fields
         std::span<const std::uint8_t> bytes;  ///< length-delimited fields
     };
 

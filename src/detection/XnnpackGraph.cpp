@@ -82,10 +82,10 @@ Window windowOf(const OnnxNode& node, std::vector<std::int64_t> kernel) {
     const auto pads = integersOr(node, "pads", {0, 0, 0, 0});
     if (kernel.size() != 2 || strides.size() != 2 || dilations.size() != 2 || pads.size() != 4)
         throw Unsupported(node.opType + " that is not two-dimensional");
-    Window window{bounded(kernel[0], "kernel"),   bounded(kernel[1], "kernel"),  bounded(strides[0], "stride"),
-                  bounded(strides[1], "stride"),  bounded(dilations[0], "dilation"),
-                  bounded(dilations[1], "dilation"), bounded(pads[0], "padding"), bounded(pads[1], "padding"),
-                  bounded(pads[2], "padding"),    bounded(pads[3], "padding")};
+    Window window{bounded(kernel[0], "kernel"),  bounded(kernel[1], "kernel"),      bounded(strides[0], "stride"),
+                  bounded(strides[1], "stride"), bounded(dilations[0], "dilation"), bounded(dilations[1], "dilation"),
+                  bounded(pads[0], "padding"),   bounded(pads[1], "padding"),       bounded(pads[2], "padding"),
+                  bounded(pads[3], "padding")};
     if (!window.kernelH || !window.kernelW || !window.strideH || !window.strideW || !window.dilationH ||
         !window.dilationW)
         throw Unsupported(node.opType + " with a zero window");
@@ -147,8 +147,8 @@ private:
         throw Unsupported("a cycle of transposes");
     }
 
-    std::uint32_t define(const Shape& shape, std::uint32_t externalId = XNN_INVALID_VALUE_ID,
-                         std::uint32_t flags = 0, const float* data = nullptr) {
+    std::uint32_t define(const Shape& shape, std::uint32_t externalId = XNN_INVALID_VALUE_ID, std::uint32_t flags = 0,
+                         const float* data = nullptr) {
         std::uint32_t id = 0;
         check(xnn_define_tensor_value(subgraph_, xnn_datatype_fp32, shape.size(), shape.data(), data, externalId, flags,
                                       &id),
@@ -170,15 +170,16 @@ private:
         if (node.outputs.size() != 1) throw Unsupported(node.opType + " of other than one output");
         const auto& name = node.outputs.front();
         const auto output = outputIds_.find(name);
-        const auto id = output == outputIds_.end() ? define(shape)
-                                                   : define(shape, output->second, XNN_VALUE_FLAG_EXTERNAL_OUTPUT);
+        const auto id =
+            output == outputIds_.end() ? define(shape) : define(shape, output->second, XNN_VALUE_FLAG_EXTERNAL_OUTPUT);
         values_[name] = {id, shape, layout};
     }
 
     const Value& input(const OnnxNode& node, std::size_t index, Layout layout) const {
         if (node.inputs.size() <= index) throw Unsupported(node.opType + " lacks an input");
         const auto found = values_.find(node.inputs[index]);
-        if (found == values_.end()) throw Unsupported(node.opType + " reads " + node.inputs[index] + " before it is made");
+        if (found == values_.end())
+            throw Unsupported(node.opType + " reads " + node.inputs[index] + " before it is made");
         if (found->second.layout != layout) throw Unsupported(node.opType + " on a value in another layout");
         return found->second;
     }
@@ -236,8 +237,8 @@ private:
         const auto window = windowOf(node, {weights.dims[2], weights.dims[3]});
         const auto groups = node.attribute("group") ? node.attribute("group")->integer.value_or(1) : 1;
         const std::size_t channels = source.shape[3];
-        const bool depthwise = groups > 1 && static_cast<std::size_t>(groups) == channels && groupInputs == 1 &&
-                               outputs == channels;
+        const bool depthwise =
+            groups > 1 && static_cast<std::size_t>(groups) == channels && groupInputs == 1 && outputs == channels;
         if (!depthwise && (groups != 1 || groupInputs != channels)) throw Unsupported("grouped Conv");
 
         std::vector<float> bias(outputs, 0.0f);
@@ -274,10 +275,10 @@ private:
                                                       -kInfinity, kInfinity, sourceId, filterId, biasId, outputId, 0),
                   "a depthwise convolution");
         else
-            check(xnn_define_convolution_2d(subgraph_, window.padTop, window.padRight, window.padBottom,
-                                            window.padLeft, window.kernelH, window.kernelW, window.strideH,
-                                            window.strideW, window.dilationH, window.dilationW, 1, channels, outputs,
-                                            -kInfinity, kInfinity, sourceId, filterId, biasId, outputId, 0),
+            check(xnn_define_convolution_2d(subgraph_, window.padTop, window.padRight, window.padBottom, window.padLeft,
+                                            window.kernelH, window.kernelW, window.strideH, window.strideW,
+                                            window.dilationH, window.dilationW, 1, channels, outputs, -kInfinity,
+                                            kInfinity, sourceId, filterId, biasId, outputId, 0),
                   "a convolution");
     }
 
@@ -318,9 +319,8 @@ private:
     void zeros(const OnnxNode& node) {
         const auto& shape = initializer(node, 0).integers;
         if (shape.size() != 4 || node.outputs.size() != 1) throw Unsupported("ConstantOfShape that is not 4D");
-        if (const auto* value = node.attribute("value"); value && value->tensor &&
-                                                          std::ranges::any_of(value->tensor->floats,
-                                                                              [](float v) { return v != 0.0f; }))
+        if (const auto* value = node.attribute("value");
+            value && value->tensor && std::ranges::any_of(value->tensor->floats, [](float v) { return v != 0.0f; }))
             throw Unsupported("ConstantOfShape of other than zeros");
         zeros_[node.outputs.front()] = {bounded(shape[0], "dimension"), bounded(shape[2], "dimension"),
                                         bounded(shape[3], "dimension"), bounded(shape[1], "dimension")};
@@ -366,9 +366,9 @@ std::variant<std::unique_ptr<XnnpackGraph>, std::string> XnnpackGraph::build(con
                                                                              std::array<std::size_t, 4> inputShape,
                                                                              std::span<const std::string> outputNames) {
     if (const auto status = xnn_initialize(nullptr); status != xnn_status_success)
-        return status == xnn_status_unsupported_hardware ? "XNNPACK does not run on this processor"
-                                                         : "XNNPACK did not initialise (status " +
-                                                               std::to_string(status) + ")";
+        return status == xnn_status_unsupported_hardware
+                   ? "XNNPACK does not run on this processor"
+                   : "XNNPACK did not initialise (status " + std::to_string(status) + ")";
     std::unique_ptr<XnnpackGraph> result(new XnnpackGraph());
     try {
         XnnpackGraphBuilder builder(graph, *result);

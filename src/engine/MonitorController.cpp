@@ -27,8 +27,8 @@ std::string stateLine(const std::optional<Posture>& posture) {
 
 }  // namespace
 
-std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvironment environment,
-                                                           Detector detector, bool paused) {
+std::shared_ptr<MonitorController> MonitorController::make(MonitorControllerEnvironment environment, Detector detector,
+                                                           bool paused) {
     std::shared_ptr<MonitorController> controller(new MonitorController(environment));
     controller->frameReceiver_ = std::make_shared<ThrottledFrameReceiver>(
         controller->description(), environment.judgingOperationQueue, environment.throttleDelayQueue, kFrameInterval,

@@ -10,8 +10,6 @@ double edgeGlowStrength(int distance) {
     return remaining * remaining;
 }
 
-int edgeDistance(int x, int y, int width, int height) {
-    return std::min({x, y, width - 1 - x, height - 1 - y});
-}
+int edgeDistance(int x, int y, int width, int height) { return std::min({x, y, width - 1 - x, height - 1 - y}); }
 
 }  // namespace spinewise

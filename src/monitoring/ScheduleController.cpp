@@ -43,9 +43,9 @@ void ScheduleController::install(const std::shared_ptr<Operation>& step, void (S
     // cancelled, and a removed observer may still hear a finish under way
     // there: the observer touches nothing but the main queue, where the
     // step is taken as finished only while it is still the current one.
-    currentStepObservation_ = step->observe(
-        "isFinished", [&mainQueue = environment_.mainQueue, controller = std::weak_ptr(handle_),
-                       finished = std::weak_ptr(step), whenFinished] {
+    currentStepObservation_ =
+        step->observe("isFinished", [&mainQueue = environment_.mainQueue, controller = std::weak_ptr(handle_),
+                                     finished = std::weak_ptr(step), whenFinished] {
             mainQueue.async([controller, finished, whenFinished] {
                 const auto self = controller.lock();
                 if (!self || !self->currentStep_ || self->currentStep_ != finished.lock()) return;

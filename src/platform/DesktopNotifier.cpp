@@ -51,7 +51,8 @@ void DesktopNotifier::withdraw() {
 }
 
 void DesktopNotifier::send(const Content& content) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, QStringLiteral("Notify"));
     call << kApplicationName << id_.value_or(0U) << kDesktopEntry << content.summary << content.body
          << QStringList{kRecalibrateAction, QStringLiteral("Recalibrate")}
          << QVariantMap{{QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency)},
@@ -93,8 +94,8 @@ void DesktopNotifier::notified(QDBusPendingCallWatcher& call) {
 
 void DesktopNotifier::close() {
     if (!id_) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName,
-                                                      QStringLiteral("CloseNotification"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, QStringLiteral("CloseNotification"));
     call << *id_;
     bus_.asyncCall(call);
     id_.reset();

@@ -19,8 +19,8 @@ namespace {
 
 /// Whether `face` lies within kUserReach of `known`, in pixels of a frame of `imageSize`.
 bool withinReach(const FacePlacement& face, const FacePlacement& known, Size imageSize) {
-    const double apart = std::hypot((face.centreX - known.centreX) * imageSize.width,
-                                    (face.centreY - known.centreY) * imageSize.height);
+    const double apart =
+        std::hypot((face.centreX - known.centreX) * imageSize.width, (face.centreY - known.centreY) * imageSize.height);
     const double knownSize = std::max(known.width * imageSize.width, known.height * imageSize.height);
     return apart <= kUserReach * knownSize;
 }

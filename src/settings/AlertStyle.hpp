@@ -21,8 +21,8 @@ enum class AlertStyle {
     soundOnly,
 };
 
-inline constexpr std::array kAlertStyles{AlertStyle::coverScreen, AlertStyle::edgeGlow,
-                                         AlertStyle::desktopNotification, AlertStyle::soundOnly};
+inline constexpr std::array kAlertStyles{AlertStyle::coverScreen, AlertStyle::edgeGlow, AlertStyle::desktopNotification,
+                                         AlertStyle::soundOnly};
 
 /// The user defaults key the style is stored under, as its name.
 inline constexpr std::string_view kAlertStyleKey = "alertStyle";

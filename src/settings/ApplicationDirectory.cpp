@@ -41,8 +41,7 @@ std::optional<std::string> unusableReason(const std::filesystem::path& folder) {
     }
     if (!S_ISDIR(info.st_mode)) return "Cannot use the folder " + folder.string() + ": " + std::strerror(ENOTDIR);
     // Another user who can write here could remove the history or plant a file that stalls the next start.
-    if (info.st_uid != ::geteuid())
-        return "Cannot use the folder " + folder.string() + ": it belongs to another user";
+    if (info.st_uid != ::geteuid()) return "Cannot use the folder " + folder.string() + ": it belongs to another user";
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return "Cannot use the folder " + folder.string() + ": other users can write in it";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)

@@ -19,9 +19,7 @@ void refuseDeepJsonNesting(std::string_view text) {
             continue;
         }
         switch (c) {
-        case '"':
-            inString = true;
-            break;
+        case '"': inString = true; break;
         case '[':
         case '{':
             if (++depth > kMaxJsonDepth)
@@ -31,8 +29,7 @@ void refuseDeepJsonNesting(std::string_view text) {
         case '}':
             if (depth > 0) --depth;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

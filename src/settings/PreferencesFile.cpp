@@ -1,8 +1,8 @@
 #include "settings/PreferencesFile.hpp"
 
+#include "foundation/FileSystem.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/Utf8.hpp"
-#include "foundation/FileSystem.hpp"
 #include "settings/SettingRanges.hpp"
 #include "settings/SettingsFileText.hpp"
 #include "settings/UnreadableFile.hpp"

@@ -2,9 +2,9 @@
 
 #include "foundation/BinaryPlistCheck.hpp"
 #include "foundation/Fatal.hpp"
+#include "foundation/FileSystem.hpp"
 #include "foundation/KeyedArchive.hpp"
 #include "foundation/Log.hpp"
-#include "foundation/FileSystem.hpp"
 #include "settings/LoadingMark.hpp"
 #include "settings/PresetsArchive.hpp"
 #include "settings/UnreadableFile.hpp"

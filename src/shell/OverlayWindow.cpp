@@ -104,14 +104,16 @@ void OverlayWindow::paintEdgeGlow(QPainter& painter) const {
         QPointF inner;
     };
     const std::array<Side, 4> sides{{
-        {{{whole.topLeft(), whole.topRight(), inner.topRight(), inner.topLeft()}},
-         {0, whole.top()}, {0, inner.top()}},
+        {{{whole.topLeft(), whole.topRight(), inner.topRight(), inner.topLeft()}}, {0, whole.top()}, {0, inner.top()}},
         {{{whole.bottomLeft(), whole.bottomRight(), inner.bottomRight(), inner.bottomLeft()}},
-         {0, whole.bottom()}, {0, inner.bottom()}},
+         {0, whole.bottom()},
+         {0, inner.bottom()}},
         {{{whole.topLeft(), whole.bottomLeft(), inner.bottomLeft(), inner.topLeft()}},
-         {whole.left(), 0}, {inner.left(), 0}},
+         {whole.left(), 0},
+         {inner.left(), 0}},
         {{{whole.topRight(), whole.bottomRight(), inner.bottomRight(), inner.topRight()}},
-         {whole.right(), 0}, {inner.right(), 0}},
+         {whole.right(), 0},
+         {inner.right(), 0}},
     }};
     painter.setPen(Qt::NoPen);
     for (const Side& side : sides) {

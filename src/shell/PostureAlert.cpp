@@ -71,7 +71,8 @@ void PostureAlert::uncover() {
 void PostureAlert::cover(CoverShape shape) {
     shape_ = shape;
     auto& cover = availableCover();
-    if (&cover == &overlays_ && !mainScreen_.frame()) fatalError("There is no main screen to cover with the alert overlay");
+    if (&cover == &overlays_ && !mainScreen_.frame())
+        fatalError("There is no main screen to cover with the alert overlay");
     cover.show(color_, alpha_, shape_);
 }
 

@@ -84,8 +84,8 @@ void StatusMenus::opened(QMenu& menu) {
     auto& tracked = menus_.at(&menu);
     if (tracked.drawnByHost) {
         fill(menu, tracked);
-        tracked.patience = std::make_unique<DispatchTimer>(kHostMenuPatience, false, queue_,
-                                                           [this, shown = &menu] { closed(shown); });
+        tracked.patience =
+            std::make_unique<DispatchTimer>(kHostMenuPatience, false, queue_, [this, shown = &menu] { closed(shown); });
         tracked.patience->start();
     }
     if (tracked.open) return;

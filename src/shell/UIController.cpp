@@ -5,9 +5,9 @@
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
-#include "shortcut/ShortcutKeys.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/Presets.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 
 #include <cmath>
 #include <string>
@@ -25,8 +25,8 @@ constexpr const char* kWithoutSystemTrayNotice =
 }  // namespace
 
 UIController::UIController(Parts parts, MonitoringSession::Parts session, TrayPart::Parts tray, AlertPart::Parts alert)
-    : parts_(std::move(parts)), alert_(withRecalibration(std::move(alert), *this)),
-      session_(std::move(session), *this), tray_(std::move(tray), *this) {
+    : parts_(std::move(parts)), alert_(withRecalibration(std::move(alert), *this)), session_(std::move(session), *this),
+      tray_(std::move(tray), *this) {
     session_.monitorController().setDelegate(self_);
     for (const auto name : {Camera::Notifications::sessionDidStartRunning, Camera::Notifications::sessionDidStopRunning,
                             Camera::Notifications::availabilityDidChange}) {

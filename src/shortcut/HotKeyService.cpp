@@ -16,8 +16,8 @@ void HotKeyService::registerShortcut(const std::optional<KeyShortcut>& shortcut)
 }
 
 ObservationToken HotKeyService::follow(Preferences& preferences) {
-    auto observation =
-        preferences.observe(PreferenceKey::keyCombo, [this, &preferences] { registerShortcut(preferences.keyCombo()); });
+    auto observation = preferences.observe(PreferenceKey::keyCombo,
+                                           [this, &preferences] { registerShortcut(preferences.keyCombo()); });
     preferences.announce({PreferenceKey::keyCombo});
     return observation;
 }

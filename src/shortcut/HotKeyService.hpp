@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ObserverRegistry.hpp"
-#include "shortcut/HotKeyRegistrar.hpp"
 #include "settings/KeyShortcut.hpp"
+#include "shortcut/HotKeyRegistrar.hpp"
 
 #include <functional>
 #include <optional>

@@ -34,8 +34,8 @@ void centreOnScreen(QWidget& window) {
 }  // namespace
 
 AboutWindowController::AboutWindowController(const InfoDictionary& info, ResourceBundle resources)
-    : info_(info), resources_(std::move(resources)), appName_(QStringLiteral("Spinewise")), version_(QStringLiteral("1.0.x")),
-      copyright_(QStringLiteral("Copyright \u00A9 Brightfold")) {}
+    : info_(info), resources_(std::move(resources)), appName_(QStringLiteral("Spinewise")),
+      version_(QStringLiteral("1.0.x")), copyright_(QStringLiteral("Copyright \u00A9 Brightfold")) {}
 
 AboutWindowController::~AboutWindowController() = default;
 

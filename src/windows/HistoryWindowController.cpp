@@ -1,7 +1,7 @@
 #include "windows/HistoryWindowController.hpp"
 
-#include "foundation/NotificationCenter.hpp"
 #include "foundation/FileSystem.hpp"
+#include "foundation/NotificationCenter.hpp"
 #include "settings/Preferences.hpp"
 #include "statistics/HistoryCsv.hpp"
 #include "windows/EscapeCloses.hpp"

@@ -8,8 +8,8 @@
 #include "windows/SoundBookmark.hpp"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -62,8 +62,7 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
                                                          std::function<void()> playSound, QWidget* parent)
     : PreferencesViewController(QStringLiteral("Notifications"), parent), preferences_(preferences),
       userDefaults_(std::move(userDefaults)), playSound_(std::move(playSound)), alertStyleBox_(new QComboBox(this)),
-      colorButton_(new QPushButton(this)),
-      transparencySlider_(new QSlider(Qt::Horizontal, this)),
+      colorButton_(new QPushButton(this)), transparencySlider_(new QSlider(Qt::Horizontal, this)),
       playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)), soundRow_(new QWidget(this)),
       soundFileLabel_(new QLabel(soundRow_)), soundProblemLabel_(new QLabel(this)),
       shortcutRecorder_(new ShortcutRecorder(this)), bindings_(preferences) {

@@ -2,9 +2,9 @@
 
 #include "settings/AlertStyle.hpp"
 #include "settings/UserDefaults.hpp"
+#include "shortcut/ShortcutRecorder.hpp"
 #include "windows/PreferenceBindings.hpp"
 #include "windows/PreferencesViewController.hpp"
-#include "shortcut/ShortcutRecorder.hpp"
 
 #include <QPointer>
 

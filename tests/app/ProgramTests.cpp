@@ -2,10 +2,10 @@
 // settings and presets come from, and the centre its parts post on.
 #include "app/Program.hpp"
 #include "camera/ReplayDriver.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "support/ReplayFixtures.hpp"
 #include "support/SettingsTestSupport.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <signal.h>
 #include <spawn.h>

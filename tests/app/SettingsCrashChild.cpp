@@ -2,9 +2,9 @@
 // records a posture, says "changed" and waits to be killed. Argument: the home
 // folder whose "data" and "config" are its XDG data and configuration homes.
 #include "app/Program.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "settings/SettingsAutosave.hpp"
 #include "support/CommonTestSupport.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <unistd.h>
 

@@ -2,21 +2,21 @@
 #include "camera/DriverCaptureBackend.hpp"
 #include "camera/ReplayDriver.hpp"
 #include "foundation/ResourceBundle.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "settings/Preferences.hpp"
 #include "support/CameraTestSupport.hpp"
 #include "support/FrameReceiver.hpp"
 #include "support/ReplayFixtures.hpp"
 #include "support/TestPreferences.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 
 namespace spinewise::testing {
 namespace {

@@ -1,11 +1,11 @@
 #include "camera/Camera.hpp"
 #include "foundation/ResourceBundle.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "settings/Preferences.hpp"
 #include "support/CameraTestSupport.hpp"
 #include "support/FrameReceiver.hpp"
 #include "support/ScriptedCaptureBackend.hpp"
 #include "support/TestPreferences.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

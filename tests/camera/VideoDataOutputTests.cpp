@@ -1,7 +1,7 @@
 #include "camera/VideoDataOutput.hpp"
 #include "foundation/SerialQueue.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "support/CameraTestSupport.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,7 +79,8 @@ TEST(VideoDataOutput, WantsAFrameOnlyWhileNoneWaitsForTheQueueAndTheHandlerIsIdl
 TEST(VideoDataOutput, WantsNoFrameWhileTheHandlerWouldNotTakeOne) {
     VirtualMainQueue queue;
     bool ready = false;
-    const auto output = VideoDataOutput::make(queue, [](const cv::Mat&, Rect) {}, [&] { return ready; });
+    const auto output = VideoDataOutput::make(
+        queue, [](const cv::Mat&, Rect) {}, [&] { return ready; });
 
     EXPECT_FALSE(output->wantsFrame());
     ready = true;

@@ -59,8 +59,11 @@ double largestError(const std::vector<BlazeFaceDetection>& ours, const std::vect
     for (std::size_t i = 0; i < std::min(ours.size(), reference.size()); ++i) {
         const auto& a = ours[i];
         const auto& b = reference[i];
-        for (const auto& [value, expected] : {std::pair{a.score, b.score}, {a.box.x, b.box.x}, {a.box.y, b.box.y},
-                                             {a.box.width, b.box.width}, {a.box.height, b.box.height}})
+        for (const auto& [value, expected] : {std::pair{a.score, b.score},
+                                              {a.box.x, b.box.x},
+                                              {a.box.y, b.box.y},
+                                              {a.box.width, b.box.width},
+                                              {a.box.height, b.box.height}})
             largest = std::max(largest, relativeError(value, expected));
         for (std::size_t k = 0; k < a.keypoints.size(); ++k)
             largest = std::max({largest, relativeError(a.keypoints[k].x, b.keypoints[k].x),
@@ -84,8 +87,8 @@ TEST(BlazeFaceEngineTest, XnnpackFindsTheSameBoxesAndKeypointsAsOpenCvDnn) {
         const auto expected = reference.run(input);
         const auto expectedFaces = decoder.decode(expected.scores, expected.regressors, kMinScore, kMinIou);
         const auto found = fast->run(input);
-        largest = std::max(largest, largestError(decoder.decode(found.scores, found.regressors, kMinScore, kMinIou),
-                                                 expectedFaces));
+        largest = std::max(
+            largest, largestError(decoder.decode(found.scores, found.regressors, kMinScore, kMinIou), expectedFaces));
         faces += static_cast<int>(expectedFaces.size());
         return expectedFaces;
     };
@@ -101,7 +104,7 @@ TEST(BlazeFaceEngineTest, XnnpackFindsTheSameBoxesAndKeypointsAsOpenCvDnn) {
         const auto& box = detections.front().box;
         const double side = 2 * scale * std::max(box.width, box.height);
         compare(picture, cv::Rect2d{whole.x + scale * (box.x + box.width / 2) - side / 2,
-                          whole.y + scale * (box.y + box.height / 2) - side / 2, side, side});
+                                    whole.y + scale * (box.y + box.height / 2) - side / 2, side, side});
     }
     EXPECT_GE(faces, static_cast<int>(pictures.size()));
     EXPECT_LE(largest, kTolerance);

@@ -95,7 +95,8 @@ TEST(OnnxGraphTest, RefusesDamagedBytesWithoutReadingPastThem) {
         {"field number zero", Bytes{0x00, 0x00}},
         {"a graph given as a number", number(7, 3)},
         {"raw data shorter than the dimensions", modelWithTensor(twoFloats + message(9, floatsRaw({1})))},
-        {"floats beside raw data", modelWithTensor(twoFloats + message(9, floatsRaw({1, 2})) + message(4, floatsRaw({1, 2})))},
+        {"floats beside raw data",
+         modelWithTensor(twoFloats + message(9, floatsRaw({1, 2})) + message(4, floatsRaw({1, 2})))},
         {"a negative dimension", modelWithTensor(number(1, ~std::uint64_t{0}) + number(2, 1))},
         {"dimensions whose product overflows",
          modelWithTensor(number(1, 1u << 31) + number(1, 1u << 31) + number(1, 1u << 31) + number(2, 1))},
@@ -187,12 +188,14 @@ TEST(XnnpackGraphTest, RefusesWhatItDoesNotTranslateSayingWhat) {
         const char* reason;
     } cases[] = {
         {"another operator", changed([](OnnxGraph& g) { g.nodes[2].opType = "Sigmoid"; }), "operator Sigmoid"},
-        {"padding worked out by the runtime",
-         changed([](OnnxGraph& g) { g.nodes[1].attributes["auto_pad"] = {}; }), "auto_pad"},
+        {"padding worked out by the runtime", changed([](OnnxGraph& g) { g.nodes[1].attributes["auto_pad"] = {}; }),
+         "auto_pad"},
         {"grouped convolution", changed([](OnnxGraph& g) { g.nodes[1].attributes["group"] = integer(2); }),
          "grouped Conv"},
-        {"a transpose of another order",
-         changed([](OnnxGraph& g) { g.nodes[5].attributes["perm"] = integers({0, 1, 3, 2}); }), "Transpose"},
+        {"a transpose of another order", changed([](OnnxGraph& g) {
+             g.nodes[5].attributes["perm"] = integers({0, 1, 3, 2});
+         }),
+         "Transpose"},
         {"an output the graph does not make", changed([](OnnxGraph& g) { g.nodes.pop_back(); }), "output out"},
         {"a value read before it is made", changed([](OnnxGraph& g) { std::swap(g.nodes[1], g.nodes[2]); }),
          "before it is made"},

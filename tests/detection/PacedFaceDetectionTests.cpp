@@ -1,7 +1,7 @@
 #include "detection/PacedFaceDetection.hpp"
 
-#include "support/VirtualClock.hpp"
 #include "support/ScriptedFaceDetector.hpp"
+#include "support/VirtualClock.hpp"
 
 #include <gtest/gtest.h>
 

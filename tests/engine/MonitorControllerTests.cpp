@@ -495,10 +495,18 @@ TEST_F(MonitorControllerTest, ACameraFaultDuringAScheduledCheckEndsItWithoutAPos
         std::string status;
         std::vector<std::string> alerts;
     } cases[] = {
-        {"the camera stops delivering pictures", [&] { backend->fail(readFailure); },
-         [&] { backend->fail(readFailure); }, [] {}, readFailure.description, {readFailure.description}},
-        {"the camera unplugged while another remains", [this] { backend->unplug(kDevice.uniqueID); }, [] {},
-         [this] { backend->plugIn(kDevice); }, "The chosen camera \"Built-in Camera\" is not connected", {}},
+        {"the camera stops delivering pictures",
+         [&] { backend->fail(readFailure); },
+         [&] { backend->fail(readFailure); },
+         [] {},
+         readFailure.description,
+         {readFailure.description}},
+        {"the camera unplugged while another remains",
+         [this] { backend->unplug(kDevice.uniqueID); },
+         [] {},
+         [this] { backend->plugIn(kDevice); },
+         "The chosen camera \"Built-in Camera\" is not connected",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -590,7 +598,8 @@ TEST_F(MonitorControllerTest, AFrameInFlightWhenThePreviewTakesTheCameraIsNotJud
     const struct {
         const char* name;
         cv::Mat frame;
-    } cases[] = {{"a slumped face", litFrame()}, {"a covered lens", cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(0))}};
+    } cases[] = {{"a slumped face", litFrame()},
+                 {"a covered lens", cv::Mat(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(0))}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         preferences.setScheduleInterval(0);

@@ -108,8 +108,9 @@ TEST_F(MonitoringEndToEndTest, ARealFaceSlumpingAndSittingUpIsRecordedPoorThenCo
     preferences.setCorrectPostureTime(1);
 
     std::vector<std::shared_ptr<const CaptureDriver>> drivers{std::make_shared<ReplayDriver>(std::vector{clip})};
-    Camera camera(std::make_unique<DriverCaptureBackend>(std::move(drivers), std::vector<std::shared_ptr<DeviceChangeSource>>{}),
-                  {main, preferences, *alerts, systemClock(), notifications});
+    Camera camera(
+        std::make_unique<DriverCaptureBackend>(std::move(drivers), std::vector<std::shared_ptr<DeviceChangeSource>>{}),
+        {main, preferences, *alerts, systemClock(), notifications});
     ASSERT_TRUE(camera.videoInputDevice());
 
     std::shared_ptr<MonitorController> controller;

@@ -74,7 +74,6 @@ TEST_F(DesktopNotifierTest, NotificationsAskedForWhileTheFirstIsOnItsWayFollowIt
     ASSERT_TRUE(service.waitForNotifications(2));
     EXPECT_EQ(service.notifications[1].body, "three") << "only the last one asked for";
     EXPECT_EQ(service.notifications[1].replacesId, service.notifications[0].id);
-
 }
 
 TEST_F(DesktopNotifierTest, AWithdrawalWhileTheNotificationIsOnItsWayClosesItOnceNumbered) {

@@ -24,8 +24,15 @@ TEST(MainLoopStallLog, TakesOnlyAPositiveNumberOfMillisecondsAsItsThreshold) {
         const char* value;
         std::optional<double> threshold;
     } cases[] = {
-        {"5", 5.0}, {"0.5", 0.5}, {nullptr, std::nullopt}, {"", std::nullopt},  {"0", std::nullopt},
-        {"-5", std::nullopt}, {"5ms", std::nullopt}, {"five", std::nullopt}, {"nan", std::nullopt},
+        {"5", 5.0},
+        {"0.5", 0.5},
+        {nullptr, std::nullopt},
+        {"", std::nullopt},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"5ms", std::nullopt},
+        {"five", std::nullopt},
+        {"nan", std::nullopt},
     };
     for (const auto& [value, threshold] : cases) {
         EXPECT_EQ(MainLoopStallLog::thresholdFrom(value), threshold) << (value ? value : "(unset)");

@@ -1,7 +1,7 @@
 #include "support/SettingsTestSupport.hpp"
 
-#include "settings/ApplicationDirectory.hpp"
 #include "foundation/XdgBaseDirectories.hpp"
+#include "settings/ApplicationDirectory.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,14 +166,16 @@ TEST_F(ApplicationDirectoryTest, AnotherUsersFolderIsNotUsedAndNothingIsWrittenI
     const auto folder = home.path() / "com.brightfold.spinewise";
     std::filesystem::create_directory(folder);
     ::chmod(folder.c_str(), 0700);
-    if (::chown(folder.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0) GTEST_SKIP() << "cannot give a folder away";
+    if (::chown(folder.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "cannot give a folder away";
     const ApplicationDirectory directory(home.path(), alerts);
 
     EXPECT_FALSE(directory.saveFile("preferences.plist", "{}", {}));
 
     EXPECT_TRUE(directory.savingDisabled());
-    EXPECT_EQ(alerts->texts, std::vector<std::string>{"Cannot use the folder " + folder.string() +
-                                                      ": it belongs to another user; nothing will be saved in this run"});
+    EXPECT_EQ(alerts->texts,
+              std::vector<std::string>{"Cannot use the folder " + folder.string() +
+                                       ": it belongs to another user; nothing will be saved in this run"});
     EXPECT_TRUE(entriesOf(folder).empty());
 }
 

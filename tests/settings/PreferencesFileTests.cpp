@@ -424,7 +424,8 @@ TEST(SettingsFileText, IsTheTreesCompactJsonAndEveryFormReadsAsTheTreeReadsIt) {
     state.notificationSoundFilename = "\"history\":[] é";
     const Posture::State kinds[] = {Posture::State::correct, Posture::State::poor, Posture::State::unknown};
     const double starts[] = {1e-7, 0.1, 800'000'000.0, 1e21, -3.5, 5e-324, 1.7976931348623157e308, 0.0, 12345.678};
-    for (std::size_t i = 0; i < std::size(starts); ++i) state.history.push_back({kinds[i % 3], starts[i], std::nullopt});
+    for (std::size_t i = 0; i < std::size(starts); ++i)
+        state.history.push_back({kinds[i % 3], starts[i], std::nullopt});
     const auto tree = toJson(state).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
     const auto text = settingsFileText(state);

@@ -285,9 +285,9 @@ TEST_F(PresetsTest, SpecialFilesAreRefusedUnreadAndKeptAside) {
 
         EXPECT_THAT(start()->presets(), IsEmpty());
 
-        EXPECT_THAT(log.lines(), ElementsAre("Cannot read " + presetsFile().string() + ": " +
-                                                 special.cause(kMaxBinaryPlistBytes),
-                                             HasSubstr("Kept the unreadable presets file as ")));
+        EXPECT_THAT(log.lines(),
+                    ElementsAre("Cannot read " + presetsFile().string() + ": " + special.cause(kMaxBinaryPlistBytes),
+                                HasSubstr("Kept the unreadable presets file as ")));
         EXPECT_TRUE(std::filesystem::exists(
             std::filesystem::symlink_status(applicationDirectory() / "presets.data.unreadable-20261211T081500Z")));
     }

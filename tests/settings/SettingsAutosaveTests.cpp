@@ -1,10 +1,10 @@
 // Saving the settings between the saves at termination: when the autosave
 // writes, how writes coalesce, and how the save at termination stays last.
 #include "foundation/SerialQueue.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "settings/SettingsAutosave.hpp"
 #include "settings/SettingsWriter.hpp"
 #include "support/SettingsTestSupport.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

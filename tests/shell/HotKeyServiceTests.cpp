@@ -1,8 +1,8 @@
-#include "support/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
 #include "shortcut/HotKeyService.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
+#include "support/VirtualClock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +101,8 @@ TEST_F(HotKeyServiceTest, EveryKeyComboChangeRegistersTheShortcutOnceUntilTheObs
     ResourceBundle resources{SPINEWISE_RESOURCE_DIR};
     VirtualClock clock{1000};
     NotificationCenter notifications;
-    Preferences preferences(testing::preferencesEnvironmentIn(
-        home.path(), std::make_shared<testing::RecordingAlerts>(), screen, resources, clock, notifications));
+    Preferences preferences(testing::preferencesEnvironmentIn(home.path(), std::make_shared<testing::RecordingAlerts>(),
+                                                              screen, resources, clock, notifications));
     const auto registered = [this] {
         std::vector<std::string> lines;
         for (const auto& call : registrar.calls)
@@ -118,8 +118,8 @@ TEST_F(HotKeyServiceTest, EveryKeyComboChangeRegistersTheShortcutOnceUntilTheObs
     preferences.setKeyCombo(doubleOption);
     preferences.setKeyCombo(doubleOption);
     preferences.setKeyCombo(std::nullopt);
-    EXPECT_EQ(registered(), (std::vector<std::string>{"register shortcutID 96", "register shortcutID 0",
-                                                      "register shortcutID 0"}));
+    EXPECT_EQ(registered(),
+              (std::vector<std::string>{"register shortcutID 96", "register shortcutID 0", "register shortcutID 0"}));
     EXPECT_EQ(registrar.calls.size(), 8U);  // each change unregisters first
     EXPECT_TRUE(registrar.hotKeys.empty());
 

@@ -125,11 +125,13 @@ TEST_F(MonitorLayoutTest, TheEdgeGlowRimsEachMonitorAndLeavesTheRestOfItUntouche
         QPoint point;
         bool glowing;
     } cases[] = {
-        {{0, 384}, true},          {{1023, 384}, true},  {{512, 0}, true},   {{512, 767}, true},   // Side's edges
-        {{1024, 512}, true},       {{2303, 512}, true},  {{1664, 0}, true},  {{1664, 1023}, true}, // Main's edges
-        {{512, 384}, false},       {{beyond, 384}, false}, {{1023 - beyond, 384}, false},          // inside Side
-        {{1664, 512}, false},      {{1024 + beyond, 512}, false}, {{1664, 1023 - beyond}, false},  // inside Main
-        {{5, 1000}, false},                                                                        // no monitor
+        {{0, 384}, true},     {{1023, 384}, true},           {{512, 0}, true},
+        {{512, 767}, true},  // Side's edges
+        {{1024, 512}, true},  {{2303, 512}, true},           {{1664, 0}, true},
+        {{1664, 1023}, true},                                                                 // Main's edges
+        {{512, 384}, false},  {{beyond, 384}, false},        {{1023 - beyond, 384}, false},   // inside Side
+        {{1664, 512}, false}, {{1024 + beyond, 512}, false}, {{1664, 1023 - beyond}, false},  // inside Main
+        {{5, 1000}, false},                                                                   // no monitor
     };
     for (const auto& [point, glowing] : cases) {
         EXPECT_TRUE(glowing ? waitForPixel(point, glows) : waitForPixel(point, untouched))

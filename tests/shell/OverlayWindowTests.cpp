@@ -141,8 +141,14 @@ TEST(OverlayWindowTest, TheGlowFadesFromTheEdgesAndLeavesTheMiddleOutOfTheWindow
     const struct {
         QPoint point;
         double strength;
-    } pixels[] = {{{720, 0}, 1}, {{0, 450}, 1}, {{1439, 450}, 1}, {{720, 899}, 1}, {{720, inner / 2}, 0.25},
-                  {{inner / 2, 450}, 0.25}, {{720, inner}, 0}, {{720, 450}, 0}};
+    } pixels[] = {{{720, 0}, 1},
+                  {{0, 450}, 1},
+                  {{1439, 450}, 1},
+                  {{720, 899}, 1},
+                  {{720, inner / 2}, 0.25},
+                  {{inner / 2, 450}, 0.25},
+                  {{720, inner}, 0},
+                  {{720, 450}, 0}};
     for (const auto& [point, strength] : pixels) {
         const QColor pixel = paintedPixel(window, point);
         EXPECT_NEAR(pixel.alpha(), 178 * strength, 12) << point.x() << "," << point.y();

@@ -143,7 +143,8 @@ TEST_F(StatusItemTest, WhereTheHostDrawsMenusEachEntryCarriesANewHostMenuAndClic
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto source = std::make_shared<CountingDatasource>();
-        StatusItem hosted(source, [] { return true; }, c.doesHostDrawMenus);
+        StatusItem hosted(
+            source, [] { return true; }, c.doesHostDrawMenus);
         hosted.show();
         EXPECT_EQ(hosted.hostMenu() != nullptr, c.drawn);
         EXPECT_EQ(hosted.trayIcon()->contextMenu(), hosted.hostMenu()) << "the entry carries the host menu, or none";

@@ -63,15 +63,14 @@ protected:
     std::vector<StatusMenuAction> performed;
     std::vector<bool> openings;
     VirtualMainQueue queue;
-    StatusMenus menus{
-        {
-            .items = [this] { return items(); },
-            .presetSubmenu = {},
-            .isAlternateKeyHeld = [this] { return altHeld; },
-            .perform = [this](StatusMenuAction action, int) { performed.push_back(action); },
-            .openChanged = [this](bool open) { openings.push_back(open); },
-        },
-        queue};
+    StatusMenus menus{{
+                          .items = [this] { return items(); },
+                          .presetSubmenu = {},
+                          .isAlternateKeyHeld = [this] { return altHeld; },
+                          .perform = [this](StatusMenuAction action, int) { performed.push_back(action); },
+                          .openChanged = [this](bool open) { openings.push_back(open); },
+                      },
+                      queue};
 };
 
 TEST_F(StatusMenusTest, AnOpenMenuGetsItsAlternateTitleInPlaceAndIsRebuiltOnlyWhenEntriesChange) {

@@ -5,10 +5,10 @@
 // they open and clicks entries, as a panel does.
 #include "support/ReportingProcess.hpp"
 
-#include "support/VirtualMainQueue.hpp"
 #include "platform/StatusNotifierHost.hpp"
 #include "shell/StatusItem.hpp"
 #include "shell/StatusMenus.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -138,7 +138,8 @@ protected:
                                            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
             << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu"));
         ASSERT_EQ(menuProperty.type(), QDBusMessage::ReplyMessage) << menuProperty.errorMessage().toStdString();
-        menuPath = qvariant_cast<QDBusObjectPath>(menuProperty.arguments().at(0).value<QDBusVariant>().variant()).path();
+        menuPath =
+            qvariant_cast<QDBusObjectPath>(menuProperty.arguments().at(0).value<QDBusVariant>().variant()).path();
         ASSERT_NE(item.hostMenu(), nullptr);
     }
     void TearDown() override { item.hide(); }
@@ -189,19 +190,18 @@ TEST_F(StatusNotifierMenuTest, TheHostReadsTheModelsEntriesAsTheMenuOpensAndACli
         for (int index = 1; index <= 20; ++index) titles.push_back("Preset " + std::to_string(index));
         return titles;
     }();
-    auto expected = std::vector<std::string>{
-        "Interval - Every 1 minute|disabled",
-        "---",
-        "Check Posture|Control+Alt+P",
-        "Pause",
-        "Pause for 30 minutes",
-        "Pause for 1 hour",
-        "Pause until tomorrow",
-        "---",
-        "Audio Notification|submenu",
-        "Preferences...",
-        "---",
-        "Presets|disabled"};
+    auto expected = std::vector<std::string>{"Interval - Every 1 minute|disabled",
+                                             "---",
+                                             "Check Posture|Control+Alt+P",
+                                             "Pause",
+                                             "Pause for 30 minutes",
+                                             "Pause for 1 hour",
+                                             "Pause until tomorrow",
+                                             "---",
+                                             "Audio Notification|submenu",
+                                             "Preferences...",
+                                             "---",
+                                             "Presets|disabled"};
     expected.insert(expected.end(), presets.begin(), presets.end());
     expected.insert(expected.end(), {"More Presets|submenu", "---", "About", "Quit"});
     EXPECT_EQ(entries(menu), expected);
@@ -226,8 +226,7 @@ TEST_F(StatusNotifierMenuTest, TheHostReadsTheModelsEntriesAsTheMenuOpensAndACli
     EXPECT_EQ(entryLabelled(menu, QStringLiteral("Pause")), nullptr);
     const LayoutNode* resume = entryLabelled(menu, QStringLiteral("Resume"));
     ASSERT_NE(resume, nullptr);
-    EXPECT_THAT(entries(*entryLabelled(menu, QStringLiteral("Audio Notification"))),
-                ElementsAre("On", "Off|checked"));
+    EXPECT_THAT(entries(*entryLabelled(menu, QStringLiteral("Audio Notification"))), ElementsAre("On", "Off|checked"));
     click(*resume);
     EXPECT_EQ(datasource->chosen.back(), std::pair(StatusMenuAction::resume, 0));
 }

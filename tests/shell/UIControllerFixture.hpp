@@ -46,61 +46,58 @@ protected:
     }
 
     void makeUI() {
-        ui = std::make_unique<UIController>(
-            UIController::Parts{
-                .camera = camera,
-                .notifications = notifications,
-                .preferences = preferences,
-                .presets = [this]() -> Presets& { return presets; },
-                .mainScreen = screen,
-                .actions = actions,
-                .makePreferencesWindow = [this] { return preferencesWindow; },
-                .isFrontmost = [this] { return frontmost; },
-                .isTerminating = [this] { return terminating; },
-                .clock = main.clock(),
-                .timeZone = QTimeZone::utc(),
-            },
-            MonitoringSession::Parts{
-                .makeMonitorController =
-                    [this](bool paused) {
-                        controller = makeController(paused);
-                        return controller;
-                    },
-                .camera = camera,
-                .mainQueue = main,
-                .userDefaults = userDefaults,
-                .workspaceNotifications = workspace,
-                .timeZone = QTimeZone::utc(),
-            },
-            TrayPart::Parts{
-                .preferences = preferences,
-                .resources = resources,
-                .mainQueue = main,
-                .timeZone = QTimeZone::utc(),
-                .isSystemTrayAvailable = [this] { return systemTrayAvailable; },
-                .doesTrayHostDrawMenus = [this] { return doesTrayHostDrawMenus; },
-                .isAlternateKeyHeld = [this] { return altHeld; },
-            },
-            AlertPart::Parts{
-                .preferences = preferences,
-                .mainScreen = screen,
-                .resources = resources,
-                .makeSound = sounds.maker(),
-                .alert =
-                    {
-                        .blending = blending,
-                        .makeCover = makeScreenCover,
-                        .style = [this] { return alertStyle; },
-                        .notificationBus = notificationBus(),
-                    },
-            });
+        ui = std::make_unique<UIController>(UIController::Parts{
+                                                .camera = camera,
+                                                .notifications = notifications,
+                                                .preferences = preferences,
+                                                .presets = [this]() -> Presets& { return presets; },
+                                                .mainScreen = screen,
+                                                .actions = actions,
+                                                .makePreferencesWindow = [this] { return preferencesWindow; },
+                                                .isFrontmost = [this] { return frontmost; },
+                                                .isTerminating = [this] { return terminating; },
+                                                .clock = main.clock(),
+                                                .timeZone = QTimeZone::utc(),
+                                            },
+                                            MonitoringSession::Parts{
+                                                .makeMonitorController =
+                                                    [this](bool paused) {
+                                                        controller = makeController(paused);
+                                                        return controller;
+                                                    },
+                                                .camera = camera,
+                                                .mainQueue = main,
+                                                .userDefaults = userDefaults,
+                                                .workspaceNotifications = workspace,
+                                                .timeZone = QTimeZone::utc(),
+                                            },
+                                            TrayPart::Parts{
+                                                .preferences = preferences,
+                                                .resources = resources,
+                                                .mainQueue = main,
+                                                .timeZone = QTimeZone::utc(),
+                                                .isSystemTrayAvailable = [this] { return systemTrayAvailable; },
+                                                .doesTrayHostDrawMenus = [this] { return doesTrayHostDrawMenus; },
+                                                .isAlternateKeyHeld = [this] { return altHeld; },
+                                            },
+                                            AlertPart::Parts{
+                                                .preferences = preferences,
+                                                .mainScreen = screen,
+                                                .resources = resources,
+                                                .makeSound = sounds.maker(),
+                                                .alert =
+                                                    {
+                                                        .blending = blending,
+                                                        .makeCover = makeScreenCover,
+                                                        .style = [this] { return alertStyle; },
+                                                        .notificationBus = notificationBus(),
+                                                    },
+                                            });
         main.runPending();  // the camera's start
     }
 
     /// A connection to the private bus, once the test has made one, or a connection to no bus.
-    QDBusConnection notificationBus() {
-        return bus ? bus->connect() : QDBusConnection(QStringLiteral("no bus"));
-    }
+    QDBusConnection notificationBus() { return bus ? bus->connect() : QDBusConnection(QStringLiteral("no bus")); }
 
     /// Shows the slumped face, frame by frame, until the poor posture is confirmed and the alert raised.
     void slumpUntilAlerted() {
@@ -111,7 +108,8 @@ protected:
     bool playedOnceThenStopped() const {
         const auto& events = *sounds.events;
         return events.size() >= 3 && events[0] == loadBasso() && events[1] == playBasso() &&
-               std::all_of(events.begin() + 2, events.end(), [this](const auto& event) { return event == stopBasso(); });
+               std::all_of(events.begin() + 2, events.end(),
+                           [this](const auto& event) { return event == stopBasso(); });
     }
     /// Shows the upright face, frame by frame, until the alert is lowered.
     void sitUpUntilWithdrawn() {

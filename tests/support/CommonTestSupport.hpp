@@ -69,7 +69,9 @@ inline std::vector<SpecialFile> specialFiles() {
          [](const std::filesystem::path& path, std::uintmax_t) { std::filesystem::create_symlink("/dev/zero", path); },
          [](std::uintmax_t) { return std::string("it is a symbolic link"); }},
         {"folder",
-         [](const std::filesystem::path& path, std::uintmax_t) { std::filesystem::create_directories(path / "inside"); },
+         [](const std::filesystem::path& path, std::uintmax_t) {
+             std::filesystem::create_directories(path / "inside");
+         },
          notRegular},
         {"sparse file over the limit",
          [](const std::filesystem::path& path, std::uintmax_t maxBytes) {

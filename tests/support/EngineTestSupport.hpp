@@ -11,10 +11,10 @@
 #include "foundation/Log.hpp"
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/OperationQueue.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "foundation/WorkspaceNotifications.hpp"
 #include "settings/Preferences.hpp"
 #include "support/TestPreferences.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <opencv2/core.hpp>
 

@@ -61,8 +61,8 @@ public:
         if (message.member() == QLatin1String("Notify") && arguments.size() == 8) {
             const std::uint32_t replaces = arguments[1].toUInt();
             const std::uint32_t id = replaces != 0 ? replaces : ++lastId_;
-            notifications.push_back({replaces, arguments[3].toString(), arguments[4].toString(),
-                                     arguments[5].toStringList(), id});
+            notifications.push_back(
+                {replaces, arguments[3].toString(), arguments[4].toString(), arguments[5].toStringList(), id});
             connection.send(message.createReply(QVariant::fromValue(id)));
             return true;
         }
@@ -78,8 +78,8 @@ public:
 
 private:
     void emitSignal(const char* name, const QList<QVariant>& arguments) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kInterface), QString::fromLatin1(name));
+        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
+                                                         QString::fromLatin1(name));
         signal.setArguments(arguments);
         if (!connection_.send(signal)) throw std::runtime_error(std::string("cannot send ") + name);
     }

@@ -32,9 +32,13 @@ public:
         : offers_(std::move(offers)), ownFormat_(ownFormat) {}
 
     /// setMode() fails with `error` from now on (0: it works).
-    void failSetMode(int error) { locked([&] { setModeError_ = error; }); }
+    void failSetMode(int error) {
+        locked([&] { setModeError_ = error; });
+    }
     /// startStreaming() fails with `error` from now on (0: it works).
-    void failStart(int error) { locked([&] { startError_ = error; }); }
+    void failStart(int error) {
+        locked([&] { startError_ = error; });
+    }
     /// The next wait for a frame fails with `error`.
     void failNextWait(int error) {
         locked([&] { waitError_ = error; });

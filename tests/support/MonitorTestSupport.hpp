@@ -5,10 +5,10 @@
 #include "support/Transcript.hpp"
 
 #include "foundation/Log.hpp"
-#include "support/VirtualMainQueue.hpp"
 #include "monitoring/Monitor.hpp"
 #include "settings/InMemorySettingsStore.hpp"
 #include "settings/Preferences.hpp"
+#include "support/VirtualMainQueue.hpp"
 
 #include <gtest/gtest.h>
 

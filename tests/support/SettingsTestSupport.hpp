@@ -5,12 +5,12 @@
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "foundation/Screen.hpp"
-#include "support/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
 #include "settings/PreferencesFile.hpp"
 #include "settings/State.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
+#include "support/VirtualClock.hpp"
 
 #include <nlohmann/json.hpp>
 

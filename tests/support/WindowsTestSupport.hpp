@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/ResourceBundle.hpp"
-#include "support/VirtualClock.hpp"
 #include "settings/Preferences.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
+#include "support/VirtualClock.hpp"
 
 #include <QWidget>
 

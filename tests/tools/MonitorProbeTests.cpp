@@ -97,8 +97,10 @@ protected:
         fs::create_directories(faceClip);
         fs::create_directories(emptyClip);
         const auto photo = readImageFile(std::string(SPINEWISE_TESTDATA_DIR) + "/astronaut.png");
-        if (!photo) ADD_FAILURE() << "missing astronaut.png (scripts/fetch-assets.sh)";
-        else testing::writeJpegFile(faceClip / "0.jpg", *photo);
+        if (!photo)
+            ADD_FAILURE() << "missing astronaut.png (scripts/fetch-assets.sh)";
+        else
+            testing::writeJpegFile(faceClip / "0.jpg", *photo);
         testing::writeJpegFile(emptyClip / "0.jpg", cv::Mat(240, 320, CV_8UC3, cv::Scalar(40, 90, 160)));
 
         // Saved settings: scheduled every 3 minutes, quick to confirm a

@@ -3,9 +3,9 @@
 #include "windows/HistoryTableModel.hpp"
 #include "windows/HistoryWindowController.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDateTime>
-#include <QAbstractButton>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>

@@ -40,15 +40,14 @@ std::string describe(const QWidget& widget) {
 }
 
 std::string rectText(const QRect& rect) {
-    return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x()) +
-           "+" + std::to_string(rect.y());
+    return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" + std::to_string(rect.x()) + "+" +
+           std::to_string(rect.y());
 }
 
 /// Whether the label's whole text fits inside its contents, as Qt lays it out.
 bool textFits(const QLabel& label) {
     if (label.text().isEmpty() || label.textFormat() == Qt::RichText) return true;
-    const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
-                                                     -label.margin());
+    const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
     const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
     const QRect needed = QFontMetrics(label.font()).boundingRect(room, flags, label.text());
     return needed.width() <= room.width() && needed.height() <= room.height();
@@ -63,8 +62,7 @@ void findLayoutProblems(const QWidget& parent, std::vector<std::string>& problem
             problems.push_back(describe(*child) + " at " + rectText(child->geometry()) + " lies outside its parent " +
                                describe(parent) + " of " + rectText(parent.rect()));
         if (const auto* label = qobject_cast<const QLabel*>(child)) {
-            if (!textFits(*label))
-                problems.push_back(describe(*label) + " is cut: " + rectText(label->geometry()));
+            if (!textFits(*label)) problems.push_back(describe(*label) + " is cut: " + rectText(label->geometry()));
             texts.push_back(child);
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
             const QSize needed = button->sizeHint();
@@ -92,8 +90,8 @@ protected:
                                    LoginItem(std::string(LoginItem::kLauncherIdentifier),
                                              settings.home.path() / "autostart", settings.home.path() / "launcher")},
             PacedFaceDetection(Detector(std::make_unique<ScriptedFaceDetector>(faces)), main.clock()), work));
-        tabs.push_back(std::make_unique<NotificationsViewController>(
-            settings.preferences, settings.userDefaults, [] {}));
+        tabs.push_back(
+            std::make_unique<NotificationsViewController>(settings.preferences, settings.userDefaults, [] {}));
         tabs.push_back(std::make_unique<MonitoringViewController>(settings.preferences));
         controller = std::make_unique<PreferencesWindowController>(
             std::move(tabs), [] { return QGuiApplication::primaryScreen(); }, settings.notifications);
@@ -119,9 +117,10 @@ protected:
     /// Outlives the camera's frame deliveries and the tab.
     SerialQueue work{"test.preview", "spinewise-prevw"};
     Presets presets{ApplicationDirectory(settings.home.path() / "data", settings.alerts), settings.clock};
-    Camera camera{std::make_unique<ScriptedCaptureBackend>(
-                      std::vector{VideoDevice{"usb-Built-in_Camera-video-index0", "Built-in Camera"}}),
-                  CameraEnvironment{main, settings.preferences, *settings.alerts, main.clock(), settings.notifications}};
+    Camera camera{
+        std::make_unique<ScriptedCaptureBackend>(
+            std::vector{VideoDevice{"usb-Built-in_Camera-video-index0", "Built-in Camera"}}),
+        CameraEnvironment{main, settings.preferences, *settings.alerts, main.clock(), settings.notifications}};
     std::shared_ptr<FaceScript> faces = std::make_shared<FaceScript>();
     std::unique_ptr<PreferencesWindowController> controller;
 };

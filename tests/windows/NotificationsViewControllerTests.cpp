@@ -1,8 +1,8 @@
 #include "settings/KeyShortcut.hpp"
+#include "shortcut/ShortcutRecorder.hpp"
 #include "support/WaveFixtures.hpp"
 #include "support/WindowsTestSupport.hpp"
 #include "windows/NotificationsViewController.hpp"
-#include "shortcut/ShortcutRecorder.hpp"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -79,8 +79,8 @@ TEST_F(NotificationsViewControllerTest, TheAlertStyleIsChosenFromFourKeptInTheUs
     auto& box = control<QComboBox>("alertStyleBox");
     QStringList titles;
     for (int index = 0; index < box.count(); ++index) titles << box.itemText(index);
-    EXPECT_EQ(titles, (QStringList{"Cover the screen", "Glow at the screen edges", "Desktop notification",
-                                   "Sound only"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Cover the screen", "Glow at the screen edges", "Desktop notification", "Sound only"}));
     EXPECT_EQ(box.currentIndex(), 0) << "covering the screen, when nothing is stored";
 
     const struct {

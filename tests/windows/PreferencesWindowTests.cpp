@@ -4,8 +4,8 @@
 #include "windows/PreferencesWindowController.hpp"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QTabBar>
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 #include "foundation/DoubleTapDetector.hpp"
-#include "support/VirtualClock.hpp"
-#include "shortcut/ShortcutKeys.hpp"
 #include "settings/KeyShortcut.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 #include "shortcut/ShortcutRecorder.hpp"
+#include "support/VirtualClock.hpp"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -34,7 +34,7 @@ void probe(ProbeFrameReader& reader, Detector& detector, const ProbeOptions& opt
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
         const Size imageSize{static_cast<double>(frame.cols), static_cast<double>(frame.rows)};
         const auto posture = classifyPosture(face, imageSize, options.target, options.eyeLevel, systemClock().now());
-        const ProbeRecord record{reader.sourceName(), index,           imageSize,       face,
+        const ProbeRecord record{reader.sourceName(), index,           imageSize,        face,
                                  posture.state,       elapsed.count(), detector.engine()};
         std::cout << toJson(record).dump() << '\n' << std::flush;
     }

@@ -39,8 +39,7 @@ QImage panelStrip(spinewise::StatusImages& images, const QColor& panel) {
         statusImage(StatusActivity::cameraUnavailable),
     };
     constexpr int size = spinewise::StatusImages::kSize;
-    QImage strip(kGap + static_cast<int>(choices.size()) * (size + kGap), size + kGap,
-                 QImage::Format_RGB32);
+    QImage strip(kGap + static_cast<int>(choices.size()) * (size + kGap), size + kGap, QImage::Format_RGB32);
     strip.fill(panel);
     QPainter painter(&strip);
     int x = kGap;
@@ -66,7 +65,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* file;
         QColor panel;
-    } panels[] = {{"status-icons-light.png", QColor(0xff, 0xff, 0xff)}, {"status-icons-dark.png", QColor(0x2e, 0x34, 0x36)}};
+    } panels[] = {{"status-icons-light.png", QColor(0xff, 0xff, 0xff)},
+                  {"status-icons-dark.png", QColor(0x2e, 0x34, 0x36)}};
     for (const auto& [file, panel] : panels) {
         const auto path = folder / file;
         if (!panelStrip(images, panel).save(QString::fromStdString(path.string()))) {

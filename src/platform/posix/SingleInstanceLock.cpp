@@ -2,8 +2,8 @@
 
 #include "foundation/BundleIdentifier.hpp"
 #include "foundation/Fatal.hpp"
-#include "foundation/Log.hpp"
 #include "foundation/FileSystem.hpp"
+#include "foundation/Log.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -54,8 +54,7 @@ void ShmBuffer::paint(std::uint32_t* pixels, int width, int height, const CoverL
     }
     std::vector<std::uint32_t> glow(kEdgeGlowWidth + 1);
     for (int distance = 0; distance <= kEdgeGlowWidth; ++distance) {
-        glow[static_cast<std::size_t>(distance)] =
-            htole32(pixel(look.color, look.alpha * edgeGlowStrength(distance)));
+        glow[static_cast<std::size_t>(distance)] = htole32(pixel(look.color, look.alpha * edgeGlowStrength(distance)));
     }
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);

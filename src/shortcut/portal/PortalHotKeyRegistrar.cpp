@@ -1,9 +1,9 @@
 #include "shortcut/portal/PortalHotKeyRegistrar.hpp"
 
 #include "foundation/Log.hpp"
+#include "shortcut/ShortcutKeys.hpp"
 #include "shortcut/portal/PortalRequest.hpp"
 #include "shortcut/portal/PortalShortcutSession.hpp"
-#include "shortcut/ShortcutKeys.hpp"
 
 #include <QDBusMessage>
 #include <QDBusVariant>

@@ -29,8 +29,8 @@ MonochromeTint::MonochromeTint(const MonochromeFilter& filter) : filter_(filter)
         for (std::size_t in = 0; in < 3; ++in) {
             const double factor = colour[out] * kLuminanceWeights[in] + (in == out ? keep : 0);
             for (std::size_t value = 0; value < 256; ++value)
-                tables_[out][in][value] =
-                    static_cast<std::uint32_t>(std::lround(std::ldexp(factor * static_cast<double>(value), kFractionBits)));
+                tables_[out][in][value] = static_cast<std::uint32_t>(
+                    std::lround(std::ldexp(factor * static_cast<double>(value), kFractionBits)));
         }
 }
 
@@ -46,7 +46,7 @@ void MonochromeTint::apply(QImage& picture) const {
             const auto g = static_cast<std::size_t>(qGreen(pixel));
             const auto b = static_cast<std::size_t>(qBlue(pixel));
             *pixelAt = qRgba(toByte(red[0][r] + red[1][g] + red[2][b]), toByte(green[0][r] + green[1][g] + green[2][b]),
-                            toByte(blue[0][r] + blue[1][g] + blue[2][b]), qAlpha(pixel));
+                             toByte(blue[0][r] + blue[1][g] + blue[2][b]), qAlpha(pixel));
         }
     }
 }

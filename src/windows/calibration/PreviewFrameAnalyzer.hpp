@@ -44,9 +44,8 @@ public:
     static constexpr TimeInterval kFrameInterval = 0.06;
 
     /// Both consumers run on `mainQueue`; the queues outlive the analyzer's tasks.
-    static std::shared_ptr<PreviewFrameAnalyzer> make(PacedFaceDetection detection, Queue& workQueue,
-                                                      Queue& mainQueue, FrameConsumer frameConsumer,
-                                                      PictureConsumer pictureConsumer);
+    static std::shared_ptr<PreviewFrameAnalyzer> make(PacedFaceDetection detection, Queue& workQueue, Queue& mainQueue,
+                                                      FrameConsumer frameConsumer, PictureConsumer pictureConsumer);
 
     /// Frame queue.
     void camera(Camera& camera, const cv::Mat& frame, Rect cleanAperture) override;
@@ -65,8 +64,8 @@ public:
     void detach();
 
 private:
-    PreviewFrameAnalyzer(PacedFaceDetection detection, Queue& workQueue, Queue& mainQueue,
-                         FrameConsumer frameConsumer, PictureConsumer pictureConsumer)
+    PreviewFrameAnalyzer(PacedFaceDetection detection, Queue& workQueue, Queue& mainQueue, FrameConsumer frameConsumer,
+                         PictureConsumer pictureConsumer)
         : detection_(std::move(detection)), workQueue_(workQueue), mainQueue_(mainQueue),
           frameConsumer_(std::move(frameConsumer)), pictureConsumer_(std::move(pictureConsumer)) {}
 

@@ -22,7 +22,8 @@ QImage previewPicture(const cv::Mat& frame, QSize area, const MonochromeTint* ti
         cv::resize(frame, scaled, {size.width(), size.height()}, 0, 0, cv::INTER_LINEAR);
     // RGB32 lies in memory as blue, green, red and an opaque alpha: BGRA.
     QImage picture(size, QImage::Format_RGB32);
-    cv::Mat pixels(size.height(), size.width(), CV_8UC4, picture.bits(), static_cast<std::size_t>(picture.bytesPerLine()));
+    cv::Mat pixels(size.height(), size.width(), CV_8UC4, picture.bits(),
+                   static_cast<std::size_t>(picture.bytesPerLine()));
     cv::cvtColor(scaled, pixels, cv::COLOR_BGR2BGRA);
     if (tint) tint->apply(picture);
     return picture;

@@ -45,8 +45,7 @@ DetectedFace mappedFace(const DetectedFace& face, Size imageSize, Size targetSiz
 PreviewViewController::PreviewViewController(CalibrationEnvironment environment, PacedFaceDetection detection,
                                              Queue& workQueue, QWidget* parent)
     : PreferencesViewController(tr("Calibration"), parent), environment_(std::move(environment)),
-      instruction_(new QLabel(this)), previewView_(new PreviewView(this)),
-      countdownLabel_(new QLabel(previewView_)),
+      instruction_(new QLabel(this)), previewView_(new PreviewView(this)), countdownLabel_(new QLabel(previewView_)),
       placementCountdown_(
           environment_.mainQueue, kPlacementCountdownSeconds,
           [this](int seconds) {

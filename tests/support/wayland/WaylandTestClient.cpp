@@ -157,8 +157,7 @@ private:
     static void configureSurface(void* data, xdg_surface* surface, std::uint32_t serial) {
         auto& self = *static_cast<Window*>(data);
         xdg_surface_ack_configure(surface, serial);
-        self.buffer_ =
-            ShmBuffer::make(self.globals_.shm, self.width_, self.height_, CoverLook{{0.5, 0.5, 0.5, 1}, 1});
+        self.buffer_ = ShmBuffer::make(self.globals_.shm, self.width_, self.height_, CoverLook{{0.5, 0.5, 0.5, 1}, 1});
         if (!self.buffer_) die("no memory for the window's buffer");
         wl_surface_attach(self.surface_, self.buffer_->buffer(), 0, 0);
         wl_surface_damage(self.surface_, 0, 0, self.width_, self.height_);

@@ -68,7 +68,8 @@ int formulaChannel(QRgb pixel, const MonochromeFilter& filter, int channel) {
     const double luminance = 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
     const double colour[] = {filter.color.red, filter.color.green, filter.color.blue};
     const int source[] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
-    const double value = source[channel] + intensity * (luminance * std::clamp(colour[channel], 0.0, 1.0) - source[channel]);
+    const double value =
+        source[channel] + intensity * (luminance * std::clamp(colour[channel], 0.0, 1.0) - source[channel]);
     return std::min(static_cast<int>(value + 0.5), 255);
 }
 

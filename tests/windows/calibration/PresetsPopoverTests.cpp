@@ -1,10 +1,10 @@
 #include "windows/calibration/PresetsPopover.hpp"
 
 #include "foundation/ResourceBundle.hpp"
-#include "support/VirtualClock.hpp"
 #include "settings/Presets.hpp"
 #include "support/CommonTestSupport.hpp"
 #include "support/TestPreferences.hpp"
+#include "support/VirtualClock.hpp"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -4,9 +4,9 @@
 #include "windows/calibration/PreviewViewController.hpp"
 
 #include "foundation/SerialQueue.hpp"
-#include "support/VirtualClock.hpp"
 #include "support/CalibrationTestSupport.hpp"
 #include "support/EngineTestSupport.hpp"
+#include "support/VirtualClock.hpp"
 #include "windows/calibration/CameraChooser.hpp"
 #include "windows/calibration/PresetsPopover.hpp"
 #include "windows/calibration/PreviewFrameAnalyzer.hpp"

@@ -79,10 +79,10 @@ TEST(PreviewPictureTest, ScalesTheFrameOnceToItsFittedSizeCloseToQtsSmoothScalin
         QSize area;
         QSize fitted;
     } cases[] = {
-        {{400, 300}, {256, 300}},   // bars left and right
-        {{256, 600}, {256, 300}},   // bars above and below
+        {{400, 300}, {256, 300}},      // bars left and right
+        {{256, 600}, {256, 300}},      // bars above and below
         {{1024, 1200}, {1024, 1200}},  // enlarged
-        {{512, 600}, {512, 600}},   // as it is
+        {{512, 600}, {512, 600}},      // as it is
     };
     for (const auto& [area, size] : cases) {
         SCOPED_TRACE(::testing::PrintToString(area.width()) + "x" + ::testing::PrintToString(area.height()));
@@ -95,7 +95,8 @@ TEST(PreviewPictureTest, ScalesTheFrameOnceToItsFittedSizeCloseToQtsSmoothScalin
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb a = picture.pixel(x, y);
                 const QRgb b = reference.pixel(x, y);
-                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                difference +=
+                    std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
             }
         EXPECT_LT(difference / (3.0 * size.width() * size.height()), 2.0) << "mean difference per channel";
     }
