@@ -79,7 +79,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const auto instanceLock = spinewise::SingleInstanceLock::acquire();
+    std::optional<spinewise::SingleInstanceLock> instanceLock;
+    try {
+        instanceLock = spinewise::SingleInstanceLock::acquire();
+    } catch (const spinewise::InstanceLockUnavailable& unavailable) {
+        std::fprintf(stderr, "spinewise: %s\n", unavailable.what());
+        return 1;
+    }
     if (!instanceLock) {
         const auto plan = spinewise::planStartUp({.anotherInstanceRuns = true, .startedAtLogin = line.startedAtLogin});
         if (plan.route == spinewise::StartUpRoute::endQuietly) return 0;

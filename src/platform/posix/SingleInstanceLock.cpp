@@ -1,7 +1,6 @@
 #include "platform/posix/SingleInstanceLock.hpp"
 
 #include "foundation/BundleIdentifier.hpp"
-#include "foundation/Fatal.hpp"
 #include "foundation/FileSystem.hpp"
 #include "foundation/Log.hpp"
 
@@ -17,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace spinewise {
 namespace {
@@ -56,84 +57,122 @@ std::optional<std::filesystem::path> runtimeFolder() {
     return folder;
 }
 
-/// Where the lock lives without a runtime folder: a folder of ours in the
-/// user's cache, or in /tmp when there is no home to find that in.
-std::filesystem::path privateFolder() {
-    if (const auto cache = absolutePathIn("XDG_CACHE_HOME")) return *cache / kBundleIdentifier;
-    if (const auto home = absolutePathIn("HOME")) return *home / ".cache" / kBundleIdentifier;
-    return std::filesystem::path("/tmp") / ("spinewise-" + std::to_string(::geteuid()));
+/// A folder the lock may live in. A private one is ours to make and to close
+/// to others; the runtime folder is the session's and is only checked.
+struct LockFolder {
+    std::filesystem::path path;
+    bool isPrivate = true;
+};
+
+/// The folders, in order of preference.
+std::vector<LockFolder> lockFolders() {
+    std::vector<LockFolder> folders;
+    if (const auto runtime = runtimeFolder()) folders.push_back({*runtime, false});
+    if (const auto cache = absolutePathIn("XDG_CACHE_HOME")) {
+        folders.push_back({*cache / kBundleIdentifier});
+    } else if (const auto home = absolutePathIn("HOME")) {
+        folders.push_back({*home / ".cache" / kBundleIdentifier});
+    }
+    const auto temporary = absolutePathIn("TMPDIR").value_or("/tmp");
+    folders.push_back({temporary / ("spinewise-" + std::to_string(::geteuid()))});
+    return folders;
 }
 
-/// The private folder, created when missing, opened and checked: a real
-/// folder (no link) that belongs to us, closed to everyone else. Anything
-/// else stops the program.
-int openPrivateFolder(const std::filesystem::path& folder) {
-    if (const auto error = createPrivateDirectories(folder))
-        fatalError("Cannot create the instance lock's folder " + folder.string() + ": " + error.message());
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+/// A descriptor, or why the folder or file cannot hold the lock.
+using Opened = std::variant<int, std::string>;
+
+/// Opens the folder, created when private and missing, and checks it: a real
+/// folder of ours that nobody else can write to.
+Opened openFolder(const LockFolder& folder) {
+    if (folder.isPrivate) {
+        if (const auto error = createPrivateDirectories(folder.path)) return "cannot be created: " + error.message();
+    }
+    const int descriptor = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (descriptor < 0) {
-        if (errno == ELOOP || errno == ENOTDIR)
-            fatalError("The instance lock's folder " + folder.string() + " is not a private folder");
-        fatalError("Cannot open the instance lock's folder " + describeErrno(folder, errno));
+        return errno == ELOOP || errno == ENOTDIR ? std::string("is not a private folder") : std::strerror(errno);
     }
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        fatalError("Cannot open the instance lock's folder " + describeErrno(folder, errno));
-    if (status.st_uid != ::geteuid())
-        fatalError("The instance lock's folder " + folder.string() + " belongs to another user");
-    if ((status.st_mode & 077) != 0 && ::fchmod(descriptor, 0700) != 0)
-        fatalError("Cannot close the instance lock's folder to other users " + describeErrno(folder, errno));
-    return descriptor;
+    std::optional<std::string> refusal;
+    if (::fstat(descriptor, &status) != 0) {
+        refusal = std::strerror(errno);
+    } else if (status.st_uid != ::geteuid()) {
+        refusal = "belongs to another user";
+    } else if (!folder.isPrivate && (status.st_mode & 022) != 0) {
+        refusal = "is open to other users' writes";
+    } else if (folder.isPrivate && (status.st_mode & 077) != 0 && ::fchmod(descriptor, 0700) != 0) {
+        refusal = std::string("cannot be closed to other users: ") + std::strerror(errno);
+    }
+    if (!refusal) return descriptor;
+    ::close(descriptor);
+    return *refusal;
 }
 
-/// Opens (creating) the lock file: in the runtime folder when there is one,
-/// else in the private folder.
-int openLockFile() {
-    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-    if (const auto runtime = runtimeFolder()) return ::open((*runtime / lockFileName()).c_str(), kFlags, 0600);
-    const int folder = openPrivateFolder(privateFolder());
-    const int descriptor = ::openat(folder, lockFileName().c_str(), kFlags, 0600);
+/// Opens (creating) the lock file in the folder: a file of ours, no link.
+Opened openLockFile(const LockFolder& folder) {
+    const Opened opened = openFolder(folder);
+    if (const auto* reason = std::get_if<std::string>(&opened)) return "the folder " + folder.path.string() + " " + *reason;
+    const int directory = std::get<int>(opened);
+    const int descriptor =
+        ::openat(directory, lockFileName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     const int error = errno;
-    ::close(folder);
-    errno = error;
+    ::close(directory);
+    const auto lockPath = folder.path / lockFileName();
+    if (descriptor < 0) return "cannot open the lock " + describeErrno(lockPath, error);
+    if (!isOwnedByUs(descriptor)) {
+        ::close(descriptor);
+        return "the lock " + lockPath.string() + " belongs to another user";
+    }
     return descriptor;
 }
 
 }  // namespace
 
-std::filesystem::path SingleInstanceLock::path() { return runtimeFolder().value_or(privateFolder()) / lockFileName(); }
+std::filesystem::path SingleInstanceLock::path() { return lockFolders().front().path / lockFileName(); }
 
 std::optional<SingleInstanceLock> SingleInstanceLock::acquire() {
-    const auto lockPath = path();
-    const int descriptor = openLockFile();
-    if (descriptor < 0) fatalError("Cannot open the instance lock " + describeErrno(lockPath, errno));
-    SingleInstanceLock lock(descriptor);
-    if (!isOwnedByUs(descriptor)) fatalError("The instance lock " + lockPath.string() + " belongs to another user");
-
-    // isHeldByAnotherProcess() holds a shared lock for an instant: a few tries
-    // tell that look from a running program.
-    constexpr int kAttempts = 10;
-    for (int attempt = 1;; ++attempt) {
-        if (flockUninterrupted(descriptor, LOCK_EX | LOCK_NB) == 0) return lock;
-        if (errno != EWOULDBLOCK) fatalError("Cannot take the instance lock " + describeErrno(lockPath, errno));
-        if (attempt == kAttempts) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::string refusals;
+    for (const LockFolder& folder : lockFolders()) {
+        const Opened opened = openLockFile(folder);
+        if (const auto* reason = std::get_if<std::string>(&opened)) {
+            logLine("The instance lock cannot live in " + folder.path.string() + ": " + *reason);
+            refusals += (refusals.empty() ? "" : "; ") + *reason;
+            continue;
+        }
+        SingleInstanceLock lock(std::get<int>(opened));
+        // isHeldByAnotherProcess() holds a shared lock for an instant: a few
+        // tries tell that look from a running program.
+        constexpr int kAttempts = 10;
+        int error = 0;
+        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+            if (flockUninterrupted(lock.descriptor_, LOCK_EX | LOCK_NB) == 0) return lock;
+            error = errno;
+            if (error != EWOULDBLOCK) break;
+            if (attempt < kAttempts) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (error == EWOULDBLOCK) return std::nullopt;
+        const std::string reason = "cannot take the lock " + describeErrno(folder.path / lockFileName(), error);
+        logLine("The instance lock cannot live in " + folder.path.string() + ": " + reason);
+        refusals += (refusals.empty() ? "" : "; ") + reason;
     }
+    throw InstanceLockUnavailable("No folder can hold the instance lock: " + refusals);
 }
 
 bool SingleInstanceLock::isHeldByAnotherProcess() {
-    const auto lockPath = path();
-    const int descriptor = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0) {
-        if (errno != ENOENT) logLine("Cannot read the instance lock " + describeErrno(lockPath, errno));
-        return false;
+    for (const LockFolder& folder : lockFolders()) {
+        const auto lockPath = folder.path / lockFileName();
+        const int descriptor = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor < 0) {
+            if (errno != ENOENT && errno != ENOTDIR) logLine("Cannot read the instance lock " + describeErrno(lockPath, errno));
+            continue;
+        }
+        const SingleInstanceLock closesDescriptor(descriptor);
+        if (!isOwnedByUs(descriptor)) {
+            logLine("The instance lock " + lockPath.string() + " belongs to another user");
+            continue;
+        }
+        if (flockUninterrupted(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return true;
     }
-    const SingleInstanceLock closesDescriptor(descriptor);
-    if (!isOwnedByUs(descriptor)) {
-        logLine("The instance lock " + lockPath.string() + " belongs to another user");
-        return false;
-    }
-    return flockUninterrupted(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    return false;
 }
 
 SingleInstanceLock::SingleInstanceLock(SingleInstanceLock&& other) noexcept

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -55,12 +56,15 @@ public:
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
 
-    /// The helper's one line: "held" or "busy".
+    /// The helper's answer, "held" or "busy", after the lines it logged; empty when it ended without one.
     std::string answer() {
-        std::string line;
-        char byte = 0;
-        while (::read(fromChild_, &byte, 1) == 1 && byte != '\n') line += byte;
-        return line;
+        for (;;) {
+            std::string line;
+            char byte = 0;
+            ssize_t got = 0;
+            while ((got = ::read(fromChild_, &byte, 1)) == 1 && byte != '\n') line += byte;
+            if (line == "held" || line == "busy" || got != 1) return line;
+        }
     }
 
     /// Waits until the helper pauses between two tries for the lock.
@@ -222,63 +226,121 @@ TEST(SingleInstanceLockPath, WithoutRuntimeFolderAndCacheTheLockLivesInAPrivateF
     const ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
     const ScopedVariable cache("XDG_CACHE_HOME", std::nullopt);
     const ScopedVariable home("HOME", std::nullopt);
+    const ScopedVariable temporaryBase("TMPDIR", std::nullopt);
     const std::filesystem::path folder = "/tmp/spinewise-" + std::to_string(::geteuid());
     EXPECT_EQ(SingleInstanceLock::path(), folder / "com.brightfold.spinewise.lock");
 }
 
-class PrivateLockFolderTest : public ::testing::Test {
+/// Every folder the lock may live in is a fresh folder of the test's.
+class LockFoldersTest : public ::testing::Test {
 protected:
-    std::filesystem::path folder() const { return cache.path() / "com.brightfold.spinewise"; }
+    std::filesystem::path runtimeLock() const { return runtime.path() / "com.brightfold.spinewise.lock"; }
+    std::filesystem::path cacheFolder() const { return cache.path() / "com.brightfold.spinewise"; }
+    std::filesystem::path temporaryFolder() const {
+        return temporary.path() / ("spinewise-" + std::to_string(::geteuid()));
+    }
 
+    testing::TemporaryDirectory runtime;
     testing::TemporaryDirectory cache;
-    ScopedVariable runtime_{"XDG_RUNTIME_DIR", std::nullopt};
+    testing::TemporaryDirectory temporary;
+    testing::TemporaryDirectory elsewhere;
+    ScopedVariable runtime_{"XDG_RUNTIME_DIR", runtime.path().string()};
     ScopedVariable cacheHome_{"XDG_CACHE_HOME", cache.path().string()};
+    ScopedVariable temporaryBase_{"TMPDIR", temporary.path().string()};
 };
 
-TEST_F(PrivateLockFolderTest, AnOpenFolderOfOursIsClosedToOthers) {
-    std::filesystem::create_directory(folder());
-    ::chmod(folder().c_str(), 0777);
+TEST_F(LockFoldersTest, AnOpenPrivateFolderOfOursIsClosedToOthers) {
+    ::chmod(runtime.path().c_str(), 0777);
+    std::filesystem::create_directory(cacheFolder());
+    ::chmod(cacheFolder().c_str(), 0777);
 
     EXPECT_TRUE(SingleInstanceLock::acquire());
-    EXPECT_EQ(folderMode(folder()), 0700U);
+    EXPECT_EQ(folderMode(cacheFolder()), 0700U);
+    EXPECT_EQ(folderMode(runtime.path()), 0777U) << "the session's runtime folder is not ours to change";
 }
 
-using PrivateLockFolderDeathTest = PrivateLockFolderTest;
+TEST_F(LockFoldersTest, AFolderOrLockFileOthersCouldHoldIsPassedOverForTheNextFolder) {
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        std::filesystem::path lockFolder;
+        const char* reason;
+    } cases[] = {
+        {"runtime folder open to others' writes", [&] { ::chmod(runtime.path().c_str(), 0777); }, cacheFolder(),
+         "is open to other users' writes"},
+        {"link in place of the runtime lock",
+         [&] { std::filesystem::create_symlink(elsewhere.path() / "lock", runtimeLock()); }, cacheFolder(),
+         "cannot open the lock"},
+        {"link in place of the cache folder",
+         [&] {
+             ::chmod(runtime.path().c_str(), 0777);
+             std::filesystem::create_directory_symlink(elsewhere.path(), cacheFolder());
+         },
+         temporaryFolder(), "is not a private folder"},
+        {"runtime lock of another user",
+         [&] {
+             std::ofstream(runtimeLock()).put('\n');
+             if (root) ASSERT_EQ(::chown(runtimeLock().c_str(), 65534, 65534), 0);
+         },
+         cacheFolder(), "belongs to another user"},
+        {"cache folder of another user",
+         [&] {
+             ::chmod(runtime.path().c_str(), 0777);
+             std::filesystem::create_directory(cacheFolder());
+             ::chmod(cacheFolder().c_str(), 0700);
+             if (root) ASSERT_EQ(::chown(cacheFolder().c_str(), 65534, 65534), 0);
+         },
+         temporaryFolder(), "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.reason) == "belongs to another user" && !root) continue;  // giving files away needs root
+        c.spoil();
+        testing::LogRecorder log;
 
-TEST_F(PrivateLockFolderDeathTest, ASymbolicLinkInPlaceOfTheFolderIsRefused) {
-    const testing::TemporaryDirectory elsewhere;
-    std::filesystem::create_symlink(elsewhere.path(), folder());
-    EXPECT_DEATH(SingleInstanceLock::acquire(), "Fatal error: The instance lock's folder .* is not a private folder");
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+        auto lock = SingleInstanceLock::acquire();
+
+        ASSERT_TRUE(lock);
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.lockFolder / "com.brightfold.spinewise.lock"));
+        EXPECT_THAT(log.lines(), ::testing::Contains(HasSubstr(c.reason)));
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path())) << "nothing made through a link";
+        LockHolder second;
+        EXPECT_EQ(second.answer(), "busy") << "a second program finds the lock in the same folder";
+        lock.reset();
+
+        for (const auto& folder : {runtime.path(), cache.path(), temporary.path()}) {
+            ::chmod(folder.c_str(), 0700);
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry);
+        }
+    }
 }
 
-TEST_F(PrivateLockFolderDeathTest, AFolderOfAnotherUserIsRefused) {
-    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder away needs root";
-    std::filesystem::create_directory(folder());
-    ::chmod(folder().c_str(), 0700);
-    ASSERT_EQ(::chown(folder().c_str(), 65534, 65534), 0);
-    EXPECT_DEATH(SingleInstanceLock::acquire(), "Fatal error: The instance lock's folder .* belongs to another user");
-}
-
-using SingleInstanceLockDeathTest = SingleInstanceLockTest;
-
-TEST_F(SingleInstanceLockDeathTest, ALockFileThatIsNotOursStopsTheProgramAndIsNoInstance) {
+TEST_F(LockFoldersTest, ALockFileOfAnotherUserIsNoInstance) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
-    const auto lockPath = SingleInstanceLock::path();
-    { const auto created = SingleInstanceLock::acquire(); }
-    ASSERT_EQ(::chown(lockPath.c_str(), 65534, 65534), 0);
-    EXPECT_DEATH(SingleInstanceLock::acquire(), "Fatal error: The instance lock .* belongs to another user");
+    std::ofstream(runtimeLock()).put('\n');
+    ASSERT_EQ(::chown(runtimeLock().c_str(), 65534, 65534), 0);
 
     testing::LogRecorder log;
     EXPECT_FALSE(SingleInstanceLock::isHeldByAnotherProcess());
     EXPECT_THAT(log.lines(), ::testing::ElementsAre(HasSubstr("belongs to another user")));
 }
 
-TEST_F(SingleInstanceLockDeathTest, ASymbolicLinkInPlaceOfTheLockFileStopsTheProgram) {
-    const auto target = runtime.path() / "elsewhere";
-    std::filesystem::create_symlink(target, SingleInstanceLock::path());
-    EXPECT_DEATH(SingleInstanceLock::acquire(), "Fatal error: Cannot open the instance lock");
-    EXPECT_FALSE(std::filesystem::exists(target));
+TEST_F(LockFoldersTest, WithNoUsableFolderTheProgramIsToldWhyAndNothingStops) {
+    ::chmod(runtime.path().c_str(), 0777);
+    std::filesystem::create_directory_symlink(elsewhere.path(), cacheFolder());
+    std::filesystem::create_directory_symlink(elsewhere.path(), temporaryFolder());
+    testing::LogRecorder log;
+
+    try {
+        SingleInstanceLock::acquire();
+        ADD_FAILURE() << "a lock was taken";
+    } catch (const InstanceLockUnavailable& unavailable) {
+        EXPECT_THAT(unavailable.what(), HasSubstr("is open to other users' writes"));
+        EXPECT_THAT(unavailable.what(), HasSubstr("is not a private folder"));
+    }
+    EXPECT_EQ(log.lines().size(), 3U) << "one line per folder passed over";
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 }
 
 }  // namespace
