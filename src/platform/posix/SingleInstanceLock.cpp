@@ -110,7 +110,8 @@ Opened openFolder(const LockFolder& folder) {
 /// Opens (creating) the lock file in the folder: a file of ours, no link.
 Opened openLockFile(const LockFolder& folder) {
     const Opened opened = openFolder(folder);
-    if (const auto* reason = std::get_if<std::string>(&opened)) return "the folder " + folder.path.string() + " " + *reason;
+    if (const auto* reason = std::get_if<std::string>(&opened))
+        return "the folder " + folder.path.string() + " " + *reason;
     const int directory = std::get<int>(opened);
     const int descriptor =
         ::openat(directory, lockFileName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
@@ -162,7 +163,8 @@ bool SingleInstanceLock::isHeldByAnotherProcess() {
         const auto lockPath = folder.path / lockFileName();
         const int descriptor = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor < 0) {
-            if (errno != ENOENT && errno != ENOTDIR) logLine("Cannot read the instance lock " + describeErrno(lockPath, errno));
+            if (errno != ENOENT && errno != ENOTDIR)
+                logLine("Cannot read the instance lock " + describeErrno(lockPath, errno));
             continue;
         }
         const SingleInstanceLock closesDescriptor(descriptor);
