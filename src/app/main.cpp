@@ -91,8 +91,7 @@ int main(int argc, char** argv) {
         if (plan.route == spinewise::StartUpRoute::endQuietly) return 0;
         // The session bus needs an application object, not the display.
         QCoreApplication application(argc, argv);
-        spinewise::ApplicationBusService::askToShowPreferences();
-        return 0;
+        return spinewise::ApplicationBusService::askToShowPreferences() ? 0 : 1;
     }
 
     spinewise::chooseQtPlatform();

@@ -1,9 +1,12 @@
 #include "platform/ApplicationBusService.hpp"
 
+#include "foundation/BusCallPatience.hpp"
 #include "foundation/Log.hpp"
 
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
 
 #include <string>
 
@@ -19,6 +22,14 @@ void logBusFailure(const std::string& what, const QDBusError& error) {
     logLine(what + ": " + error.message().toStdString());
 }
 
+/// Whether a call ran out of patience: the name's owner never answered.
+bool wentUnanswered(const QDBusMessage& reply) {
+    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout");
+}
+
+const std::string kNoAnswer = "Another Spinewise does not answer";
+
 }  // namespace
 
 ApplicationBusService::ApplicationBusService(Actions actions, QDBusConnection bus)
@@ -32,8 +43,22 @@ ApplicationBusService::ApplicationBusService(Actions actions, QDBusConnection bu
         return;
     }
     registered_ = true;
-    if (!bus_.registerService(kServiceName)) {
-        logBusFailure("Cannot own the name " + kServiceName.toStdString() + " on the session bus", bus_.lastError());
+    ownName();
+}
+
+void ApplicationBusService::ownName() {
+    // Queued behind another owner, the bus hands the name over when it is released.
+    auto* daemon = bus_.interface();
+    connect(daemon, &QDBusConnectionInterface::serviceRegistered, this, [](const QString& name) {
+        if (name == kServiceName) logLine("Now owning the name " + kServiceName.toStdString() + " on the session bus");
+    });
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = daemon->registerService(
+        kServiceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        logBusFailure("Cannot own the name " + kServiceName.toStdString() + " on the session bus", reply.error());
+    } else if (reply.value() == QDBusConnectionInterface::ServiceQueued) {
+        logLine("Another program holds the name " + kServiceName.toStdString() +
+                " on the session bus; Spinewise takes it when it is released");
     }
 }
 
@@ -50,7 +75,9 @@ bool ApplicationBusService::askToShowPreferences(QDBusConnection bus) {
     }
     const auto reply = call(bus, QStringLiteral("ShowPreferences"));
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        logLine("Spinewise already runs and did not answer on the session bus: " + reply.errorMessage().toStdString());
+        logLine(wentUnanswered(reply) ? kNoAnswer
+                                      : "Spinewise already runs and did not answer on the session bus: " +
+                                            reply.errorMessage().toStdString());
         return false;
     }
     return true;
@@ -62,11 +89,13 @@ std::optional<std::string> ApplicationBusService::askToCheckPosture(QDBusConnect
     if (reply.type() != QDBusMessage::ErrorMessage) return std::nullopt;
     if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
         return "Spinewise is not running";
+    if (wentUnanswered(reply)) return kNoAnswer;
     return "Spinewise did not answer on the session bus: " + reply.errorMessage().toStdString();
 }
 
 QDBusMessage ApplicationBusService::call(const QDBusConnection& bus, const QString& method) {
-    return bus.call(QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, method));
+    return bus.call(QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, method), QDBus::Block,
+                    kBusCallPatienceMilliseconds);
 }
 
 void ApplicationBusService::ShowPreferences() {

@@ -29,21 +29,23 @@ public:
     static const QString kObjectPath;
     static const QString kInterfaceName;
 
-    /// Registers on `bus`; a bus that cannot be reached or a name already
-    /// owned is reported in one diagnostic line.
+    /// Registers on `bus`; a bus that cannot be reached is reported in one
+    /// diagnostic line. A name another program holds is waited for: the bus
+    /// hands it over when that program releases it.
     ApplicationBusService(Actions actions, QDBusConnection bus = QDBusConnection::sessionBus());
     ~ApplicationBusService() override;
     ApplicationBusService(const ApplicationBusService&) = delete;
     ApplicationBusService& operator=(const ApplicationBusService&) = delete;
 
     /// Asks the program registered on `bus` to show its preferences window
-    /// and waits for its answer; false, with one diagnostic line, when no
-    /// program answered.
+    /// and waits for its answer, two seconds at most; false, with one
+    /// diagnostic line, when no program answered.
     static bool askToShowPreferences(QDBusConnection bus = QDBusConnection::sessionBus());
 
     /// Asks the program registered on `bus` to check posture and waits for
-    /// its answer; none when it answered, otherwise what the user is told:
-    /// that Spinewise is not running, or why the bus cannot be reached.
+    /// its answer, two seconds at most; none when it answered, otherwise what
+    /// the user is told: that Spinewise is not running, that the name's owner
+    /// does not answer, or why the bus cannot be reached.
     static std::optional<std::string> askToCheckPosture(QDBusConnection bus = QDBusConnection::sessionBus());
 
 public slots:
@@ -51,6 +53,8 @@ public slots:
     Q_SCRIPTABLE void CheckPosture();
 
 private:
+    void ownName();
+
     /// Calls `method` of the running program and waits for the answer.
     static QDBusMessage call(const QDBusConnection& bus, const QString& method);
 

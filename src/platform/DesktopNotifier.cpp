@@ -1,5 +1,6 @@
 #include "platform/DesktopNotifier.hpp"
 
+#include "foundation/BusCallPatience.hpp"
 #include "foundation/Log.hpp"
 
 #include <QDBusMessage>
@@ -59,7 +60,7 @@ void DesktopNotifier::send(const Content& content) {
                         {QStringLiteral("desktop-entry"), kDesktopEntry}}
          << kNeverExpires;
     callPending_ = true;
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kBusCallPatienceMilliseconds), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         notified(*finished);
@@ -97,7 +98,7 @@ void DesktopNotifier::close() {
     QDBusMessage call =
         QDBusMessage::createMethodCall(kServiceName, kObjectPath, kInterfaceName, QStringLiteral("CloseNotification"));
     call << *id_;
-    bus_.asyncCall(call);
+    bus_.asyncCall(call, kBusCallPatienceMilliseconds);
     id_.reset();
 }
 

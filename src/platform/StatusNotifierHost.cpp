@@ -1,5 +1,7 @@
 #include "platform/StatusNotifierHost.hpp"
 
+#include "foundation/BusCallPatience.hpp"
+
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QString>
@@ -10,7 +12,8 @@ bool isStatusNotifierHostRegistered(const QDBusConnection& bus) {
     const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
     const auto* daemon = bus.interface();
     if (!bus.isConnected() || !daemon || !daemon->isServiceRegistered(watcher).value()) return false;
-    const QDBusInterface watcherObject(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    QDBusInterface watcherObject(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    watcherObject.setTimeout(kBusCallPatienceMilliseconds);
     return watcherObject.isValid() && watcherObject.property("IsStatusNotifierHostRegistered").toBool();
 }
 

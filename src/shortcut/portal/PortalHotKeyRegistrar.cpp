@@ -1,5 +1,6 @@
 #include "shortcut/portal/PortalHotKeyRegistrar.hpp"
 
+#include "foundation/BusCallPatience.hpp"
 #include "foundation/Log.hpp"
 #include "shortcut/ShortcutKeys.hpp"
 #include "shortcut/portal/PortalRequest.hpp"
@@ -9,12 +10,6 @@
 #include <QDBusVariant>
 
 namespace spinewise {
-namespace {
-
-// The portal starts on demand: its first answer may take a moment.
-constexpr int kVersionAnswerMilliseconds = 5000;
-
-}  // namespace
 
 std::optional<unsigned> PortalHotKeyRegistrar::interfaceVersion(const QDBusConnection& bus) {
     if (!bus.isConnected()) return std::nullopt;
@@ -22,7 +17,7 @@ std::optional<unsigned> PortalHotKeyRegistrar::interfaceVersion(const QDBusConne
         QDBusMessage::createMethodCall(PortalRequest::kServiceName, PortalRequest::kObjectPath,
                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << PortalShortcutSession::kInterfaceName << QStringLiteral("version");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, kVersionAnswerMilliseconds);
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kBusCallPatienceMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     bool isNumber = false;
     const unsigned version = reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt(&isNumber);

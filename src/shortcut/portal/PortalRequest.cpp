@@ -1,5 +1,6 @@
 #include "shortcut/portal/PortalRequest.hpp"
 
+#include "foundation/BusCallPatience.hpp"
 #include "foundation/Log.hpp"
 
 #include <QDBusPendingCallWatcher>
@@ -39,7 +40,7 @@ void PortalRequest::send(QDBusConnection bus, const QString& interface, const QS
     QDBusMessage call = QDBusMessage::createMethodCall(kServiceName, kObjectPath, interface, method);
     call.setArguments(arguments);
     // The reply (the request's path) says nothing the Response will not; only a failure matters.
-    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
+    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, kBusCallPatienceMilliseconds), request);
     connect(pending, &QDBusPendingCallWatcher::finished, request, [request, pending] {
         pending->deleteLater();
         if (pending->isError()) request->callFailed(pending->error());
