@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace spinewise {
 
@@ -13,6 +14,11 @@ inline constexpr std::uint64_t kMaxCameraPixels = std::uint64_t{3840} * 2160;
 constexpr bool isCameraPictureSize(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 &&
            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxCameraPixels;
+}
+
+/// What the user is told of a camera whose pictures are larger than that.
+inline std::string picturesTooLargeText(std::int64_t width, std::int64_t height) {
+    return "The camera's pictures are too large (" + std::to_string(width) + "\u00d7" + std::to_string(height) + ")";
 }
 
 }  // namespace spinewise

@@ -1,6 +1,7 @@
 #include "camera/V4l2Driver.hpp"
 
 #include "camera/FrameDecoder.hpp"
+#include "camera/PictureSize.hpp"
 #include "camera/V4l2FrameReader.hpp"
 #include "foundation/Log.hpp"
 
@@ -84,6 +85,10 @@ OpenedReader V4l2Driver::open(const VideoDevice& device) const {
     const auto format = setUpMode(*stream, need_);
     if (const auto* error = std::get_if<int>(&format)) return claimFailure(*error, *node);
     const auto& chosen = std::get<NodeFormat>(format);
+    if (!isCameraPictureSize(chosen.mode.width, chosen.mode.height)) {
+        return CaptureError::make(CaptureErrorCode::unsupportedFormat,
+                                  picturesTooLargeText(chosen.mode.width, chosen.mode.height));
+    }
     auto decoder = FrameDecoder::forFormat(chosen, need_.minimumLines);
     if (!decoder) return unsupportedFormat(*node);
     if (const int error = stream->startStreaming()) return claimFailure(error, *node);

@@ -346,6 +346,20 @@ TEST_F(V4l2StreamingTest, ACameraWithoutAModeWeDecodeKeepsItsOwnFormatIfWeDecode
     }
 }
 
+TEST_F(V4l2StreamingTest, ACameraWhosePicturesAreTooLargeIsRefusedBeforeStreaming) {
+    const auto huge =
+        std::make_shared<FakeV4l2Camera>(std::vector<ModeOffer>{}, NodeFormat{{kYuyv, 7680, 4320, {}}, 7680 * 2});
+    access->setCamera("video0", huge);
+
+    auto opened = driver.open(kWebcam);
+
+    ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
+    EXPECT_EQ(std::get<CaptureError>(opened),
+              CaptureError::make(CaptureErrorCode::unsupportedFormat,
+                                 "The camera's pictures are too large (7680\u00d74320)"));
+    EXPECT_FALSE(huge->isStreaming());
+}
+
 TEST_F(V4l2StreamingTest, ACameraThatRefusesItsModeOrStreamIsAnErrorThatNamesIt) {
     const auto node = (tree.root() / "dev/video0").string();
     struct Case {
