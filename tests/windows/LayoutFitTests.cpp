@@ -6,9 +6,9 @@
 // window fits the screen's available area.
 #include "camera/Camera.hpp"
 #include "foundation/SerialQueue.hpp"
-#include "foundation/VirtualMainQueue.hpp"
 #include "settings/Presets.hpp"
 #include "support/EngineTestSupport.hpp"
+#include "support/VirtualMainQueue.hpp"
 #include "support/WindowsTestSupport.hpp"
 #include "windows/MonitoringViewController.hpp"
 #include "windows/NotificationsViewController.hpp"

@@ -281,7 +281,7 @@ TEST_F(LockFoldersTest, AFolderOrLockFileOthersCouldHoldIsPassedOverForTheNextFo
         {"runtime lock of another user",
          [&] {
              std::ofstream(runtimeLock()).put('\n');
-             if (root) ASSERT_EQ(::chown(runtimeLock().c_str(), 65534, 65534), 0);
+             ASSERT_EQ(::chown(runtimeLock().c_str(), 65534, 65534), 0);
          },
          cacheFolder(), "belongs to another user"},
         {"cache folder of another user",
@@ -289,7 +289,7 @@ TEST_F(LockFoldersTest, AFolderOrLockFileOthersCouldHoldIsPassedOverForTheNextFo
              ::chmod(runtime.path().c_str(), 0777);
              std::filesystem::create_directory(cacheFolder());
              ::chmod(cacheFolder().c_str(), 0700);
-             if (root) ASSERT_EQ(::chown(cacheFolder().c_str(), 65534, 65534), 0);
+             ASSERT_EQ(::chown(cacheFolder().c_str(), 65534, 65534), 0);
          },
          temporaryFolder(), "belongs to another user"},
     };
