@@ -47,19 +47,20 @@ ApplicationBusService::ApplicationBusService(Actions actions, QDBusConnection bu
 }
 
 void ApplicationBusService::ownName() {
-    // Queued behind another owner, the bus hands the name over when it is released.
     auto* daemon = bus_.interface();
-    connect(daemon, &QDBusConnectionInterface::serviceRegistered, this, [](const QString& name) {
-        if (name == kServiceName) logLine("Now owning the name " + kServiceName.toStdString() + " on the session bus");
-    });
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = daemon->registerService(
         kServiceName, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid()) {
         logBusFailure("Cannot own the name " + kServiceName.toStdString() + " on the session bus", reply.error());
-    } else if (reply.value() == QDBusConnectionInterface::ServiceQueued) {
-        logLine("Another program holds the name " + kServiceName.toStdString() +
-                " on the session bus; Spinewise takes it when it is released");
+        return;
     }
+    if (reply.value() != QDBusConnectionInterface::ServiceQueued) return;
+    // Queued behind another owner: the bus hands the name over when it is released.
+    logLine("Another program holds the name " + kServiceName.toStdString() +
+            " on the session bus; Spinewise takes it when it is released");
+    connect(daemon, &QDBusConnectionInterface::serviceRegistered, this, [](const QString& name) {
+        if (name == kServiceName) logLine("Now owning the name " + kServiceName.toStdString() + " on the session bus");
+    });
 }
 
 ApplicationBusService::~ApplicationBusService() {

@@ -113,13 +113,13 @@ stop_program
 # Live mode, short posture times, a blue overlay at alpha 0.5.
 alert_quickly "$settings" 0,0,1 0.5
 start_program
-monitoring() { grep -q "correct" "$log"; }
-wait_for 60 monitoring || fail "no posture was seen in the replayed picture"
 # Closed as weston's frame button does (WM_DELETE_WINDOW): while it is open
 # its preview has the camera. XTEST cannot press the button here (see 4.).
 wait_for 30 visible_window Calibration || fail "the preferences window did not open"
 ask_to_close "$(xdotool search --onlyvisible --name '^Calibration$' | head -1)"
 wait_for 10 no_window Calibration || fail "WM_DELETE_WINDOW did not close the preferences window"
+monitoring() { grep -q "correct" "$log"; }
+wait_for 60 monitoring || fail "no posture was seen in the replayed picture"
 # weston drops the window from its scene a moment after XWayland unmaps it.
 preferences_off_screen() { ! scene_graph | grep -q "top-level window 'Calibration'"; }
 wait_for 10 preferences_off_screen || fail "the preferences window stayed on weston's screen"

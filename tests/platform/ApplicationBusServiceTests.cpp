@@ -10,8 +10,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -41,22 +41,18 @@ protected:
 TEST_F(ApplicationBusServiceTest, LaterStartsReachTheRunningProgramOrHearItDoesNotRun) {
     EXPECT_EQ(ApplicationBusService::askToCheckPosture(bus.connect()), "Spinewise is not running");
 
-    const QDBusConnection programBus = bus.connect();
-    const ApplicationBusService service(countingActions(), programBus);
-    // The answers need the program's event loop, which a blocking call from this thread would hold up.
-    QThread caller;
-    std::optional<std::string> checkAnswer = "not asked";
-    bool shown = false;
-    QObject::connect(&caller, &QThread::started, [&] {
-        const QDBusConnection callerBus = QDBusConnection::connectToBus(bus.address(), QStringLiteral("caller"));
-        shown = ApplicationBusService::askToShowPreferences(callerBus);
-        checkAnswer = ApplicationBusService::askToCheckPosture(callerBus);
-        QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
-    });
-    caller.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return caller.isFinished(); }, 5000));
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(checkAnswer, std::nullopt);
+    const ApplicationBusService service(countingActions(), bus.connect());
+    // Another process calls, as a later start does, while this one's event loop answers.
+    for (const char* method : {"ShowPreferences", "CheckPosture"}) {
+        QProcess caller;
+        caller.start(
+            QStringLiteral("dbus-send"),
+            {QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+             QStringLiteral("--dest=") + ApplicationBusService::kServiceName, ApplicationBusService::kObjectPath,
+             ApplicationBusService::kInterfaceName + QLatin1Char('.') + QLatin1String(method)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return caller.state() == QProcess::NotRunning; }, 5000)) << method;
+        EXPECT_EQ(caller.exitCode(), 0) << caller.readAllStandardError().toStdString();
+    }
     EXPECT_EQ(showRequests, 1);
     EXPECT_EQ(checkRequests, 1);
 }
