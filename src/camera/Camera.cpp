@@ -166,12 +166,14 @@ void Camera::deliver(const cv::Mat& frame, Rect cleanAperture) {
         delegate = delegate_.lock();
     }
     frameSinceStart_ = true;
-    if (delegate) delegate->camera(*this, frame, cleanAperture);
+    // Asked before the delegate, which may wait for the main thread: a failure
+    // noted meanwhile must wait for a frame that comes after it.
     if (awaitingFrameAfterFailure_.exchange(false)) {
         environment_.mainQueue.async([camera = weakHandle_] {
             if (const auto alive = camera.lock()) alive->frameCameAfterFailure();
         });
     }
+    if (delegate) delegate->camera(*this, frame, cleanAperture);
 }
 
 bool Camera::delegateWantsFrame() {
