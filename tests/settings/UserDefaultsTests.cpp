@@ -218,7 +218,7 @@ TEST_F(UserDefaultsTest, UnusableFilesAreKeptAsideWithTheReasonAndChangesStartAf
          "Cannot decode " + file.string() + ": it is not a JSON object"},
     };
     for (const auto& special : specialFiles())
-        cases.push_back({special.name, [&] { special.make(file, UserDefaults::kMaxFileBytes); },
+        cases.push_back({special.name, [this, special] { special.make(file, UserDefaults::kMaxFileBytes); },
                          "Cannot read " + file.string() + ": " + special.cause(UserDefaults::kMaxFileBytes)});
     for (const auto& unusable : cases) {
         SCOPED_TRACE(unusable.name);
