@@ -82,7 +82,7 @@ void AppDelegate::applicationWillTerminate() {
 }
 
 void AppDelegate::checkPosture() {
-    if (uiController_) uiController_->monitoringSession().checkPosture();
+    if (uiController_) uiController_->checkPosture();
 }
 
 void AppDelegate::showPreferencesWindow() {

@@ -29,6 +29,7 @@ StatusImage statusImage(StatusActivity activity, const std::optional<Posture>& p
     case StatusActivity::standingBy: return {kStatusStandbyImageName, kGrey};
     case StatusActivity::paused: return {kStatusPausedImageName, kGrey};
     case StatusActivity::cameraUnavailable: return {kStatusNoCameraImageName, kRed};
+    case StatusActivity::cameraCovered: return {kStatusCoveredImageName, kGrey};
     }
     return {kStatusStandbyImageName, kGrey};
 }

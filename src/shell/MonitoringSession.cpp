@@ -37,8 +37,10 @@ void MonitoringSession::resume() {
     listener_.monitoringSessionDidChange();
 }
 
-void MonitoringSession::checkPosture() {
+bool MonitoringSession::checkPosture() {
+    if (preferencesWindowOpen_) return false;
     if (!parts_.camera.isSessionRunning()) resume();
+    return true;
 }
 
 void MonitoringSession::preferencesWindowWillShow() {

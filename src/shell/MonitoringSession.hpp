@@ -71,8 +71,9 @@ public:
     /// Starts monitoring, ending a timed pause early.
     void resume();
     /// Starts the current mode afresh (in manual mode: the check on request),
-    /// unless the camera already runs.
-    void checkPosture();
+    /// unless the camera already runs. While the preferences window has the
+    /// camera it starts nothing, cancels no timed pause and returns false.
+    bool checkPosture();
 
     /// The preferences window takes the camera: monitoring stops. The
     /// listener is not told: the window's opener brings itself up to date.

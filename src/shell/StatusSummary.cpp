@@ -1,5 +1,6 @@
 #include "shell/StatusSummary.hpp"
 
+#include "engine/MonitorController.hpp"
 #include "shell/PauseEnds.hpp"
 #include "statistics/FiguresText.hpp"
 
@@ -17,22 +18,26 @@ std::string postureText(const std::optional<Posture>& posture) {
 }
 
 std::string activityText(const StatusSummary& summary, TimeInterval now, const QTimeZone& timeZone) {
-    switch (summary.activity) {
+    switch (statusActivity(summary)) {
     case StatusActivity::watching: return postureText(summary.posture);
-    case StatusActivity::standingBy: return "Standing by";
+    case StatusActivity::standingBy:
+        return summary.preferencesWindowVisible ? std::string(kPreferencesHaveTheCamera) : "Standing by";
     case StatusActivity::paused:
         return summary.pausedUntil ? pausedUntilText(*summary.pausedUntil, now, timeZone) : "Paused";
     case StatusActivity::cameraUnavailable: return summary.cameraProblem.value_or("No camera can be used");
+    case StatusActivity::cameraCovered: return std::string(MonitorController::kCameraCovered);
     }
     return "Standing by";
 }
 
 }  // namespace
 
-StatusActivity statusActivity(bool cameraUsable, bool preferencesWindowVisible, const IntervalState& interval) {
-    if (!cameraUsable) return StatusActivity::cameraUnavailable;
-    if (preferencesWindowVisible) return StatusActivity::standingBy;
-    if (interval.isSessionRunning) return StatusActivity::watching;
+StatusActivity statusActivity(const StatusSummary& summary) {
+    const auto& interval = summary.interval;
+    if (summary.cameraProblem) return StatusActivity::cameraUnavailable;
+    if (summary.preferencesWindowVisible) return StatusActivity::standingBy;
+    if (interval.isSessionRunning)
+        return summary.cameraCovered ? StatusActivity::cameraCovered : StatusActivity::watching;
     if (interval.mode != MonitorMode::manual && !interval.isRunning) return StatusActivity::paused;
     return StatusActivity::standingBy;
 }

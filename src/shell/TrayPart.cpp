@@ -45,7 +45,7 @@ std::unique_ptr<QMenu> TrayPart::hostMenuForStatusItem(StatusItem&) { return men
 
 QImage TrayPart::imageForStatusItem(StatusItem&) {
     const auto summary = owner_.statusSummary();
-    return images_.image(statusImage(summary.activity, summary.posture));
+    return images_.image(statusImage(statusActivity(summary), summary.posture));
 }
 
 QString TrayPart::toolTipForStatusItem(StatusItem&) {

@@ -61,6 +61,12 @@ void UIController::showPreferencesWindow() {
     tray_.refreshMenus();
 }
 
+void UIController::checkPosture() {
+    if (session_.checkPosture()) return;
+    logLine("A check was asked for while Preferences is open: brought the window to the front");
+    preferencesWindowController().showWindow();
+}
+
 void UIController::showCalibration() {
     preferencesWindowController().selectTab(kCalibrationTab);
     showPreferencesWindow();
@@ -158,7 +164,7 @@ StatusMenuState UIController::statusMenuState() const {
         .now = parts_.clock.now(),
         .timeZone = parts_.timeZone,
         .isPreferencesWindowVisible = isPreferencesWindowVisible(),
-        .cameraProblem = cameraProblem(),
+        .cameraProblem = cameraNote(),
         .pausedUntil = session_.pausedUntil(),
         .goodPosturePercentage = preferences.historyTotals().goodPosturePercentage(),
         .presets = presetTitles(),
@@ -169,18 +175,17 @@ StatusMenuState UIController::statusMenuState() const {
 }
 
 StatusSummary UIController::statusSummary() const {
-    auto problem = cameraProblem();
-    const auto interval = intervalState();
     return {
-        .activity = statusActivity(!problem, isPreferencesWindowVisible(), interval),
         .posture = session_.monitorController().posture(),
-        .cameraProblem = std::move(problem),
-        .interval = interval,
+        .cameraProblem = parts_.camera.unavailability(),
+        .cameraCovered = session_.monitorController().isCameraCovered(),
+        .preferencesWindowVisible = isPreferencesWindowVisible(),
+        .interval = intervalState(),
         .pausedUntil = session_.pausedUntil(),
     };
 }
 
-std::optional<std::string> UIController::cameraProblem() const {
+std::optional<std::string> UIController::cameraNote() const {
     if (auto unavailable = parts_.camera.unavailability()) return unavailable;
     if (session_.monitorController().isCameraCovered()) return std::string(MonitorController::kCameraCovered);
     return std::nullopt;

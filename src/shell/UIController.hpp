@@ -94,6 +94,11 @@ public:
     void pause() { session_.pause(); }
     void pauseFor(PauseLength length) { session_.pauseFor(length); }
     void resume() { session_.resume(); }
+    /// A check asked for by the menu, the shortcut or the session bus. While
+    /// the preferences window has the camera it starts nothing and cancels no
+    /// timed pause: the window comes to the front instead, and the status
+    /// says that monitoring waits for it to close.
+    void checkPosture();
     /// Sets the eye level to the preset at `index` of the presets list.
     void applyPreset(int index);
 
@@ -126,8 +131,8 @@ private:
     PreferencesWindowControl& preferencesWindowController();
     bool isPreferencesWindowVisible() const;
     IntervalState intervalState() const;
-    /// Why the camera shows nothing to judge: its unavailability, or a covered lens.
-    std::optional<std::string> cameraProblem() const;
+    /// The menu's line on the camera: its unavailability, or a covered lens.
+    std::optional<std::string> cameraNote() const;
 
     Parts parts_;
     std::shared_ptr<PreferencesWindowControl> preferencesWindowController_;

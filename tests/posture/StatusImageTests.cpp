@@ -23,6 +23,7 @@ TEST(StatusImage, EachActivityAndWhileWatchingEachPostureHasItsOwnDrawing) {
         {A::paused, Posture{State::correct, 1}, "status-paused"},
         {A::cameraUnavailable, Posture{State::correct, 1}, "status-no-camera"},
         {A::cameraUnavailable, std::nullopt, "status-no-camera"},
+        {A::cameraCovered, Posture{State::unknown, 1}, "status-covered"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.drawing));

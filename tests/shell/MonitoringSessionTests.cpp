@@ -49,6 +49,47 @@ TEST_F(MonitoringSessionTest, ClosingThePreferencesWindowLeavesManualMonitoringI
     EXPECT_FALSE(controller->isRunning());
 }
 
+TEST_F(TimedPauseTest, ACheckAskedForWhilePreferencesIsOpenBringsTheWindowToTheFrontAndStartsNothing) {
+    const struct {
+        const char* name;
+        int scheduleInterval;
+        const char* pause;
+    } cases[] = {
+        {"scheduled", 1, nullptr},
+        {"live", 0, nullptr},
+        {"manual", 6, nullptr},
+        {"scheduled, paused for an hour", 1, "Pause for 1 hour"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setScheduleInterval(c.scheduleInterval);
+        makeUI();
+        if (c.pause) choose(c.pause);
+        const auto pausedUntil = storedEnd();
+        ui->showPreferencesWindow();
+        main.runPending();
+        const int shown = preferencesWindow->showCount;
+        const int sessions = backend->startCount;
+
+        ui->checkPosture();  // the shortcut, the session bus and --check-posture all come here
+        main.advance(2);
+
+        EXPECT_EQ(preferencesWindow->showCount, shown + 1) << "brought to the front";
+        EXPECT_FALSE(controller->isRunning());
+        EXPECT_EQ(backend->startCount, sessions) << "the camera stays the window's";
+        EXPECT_EQ(storedEnd(), pausedUntil) << "a timed pause goes on";
+        EXPECT_EQ(toolTip().substr(0, toolTip().find('\n')), kPreferencesHaveTheCamera);
+        EXPECT_EQ(trayImage(), expectedImage(kStandbyImage));
+
+        preferencesWindow->close();
+        main.runPending();
+        EXPECT_EQ(controller->isRunning(), !c.pause && c.scheduleInterval != 6)
+            << "closing the window starts the mode that runs by itself, unless paused";
+        ui.reset();
+        main.runPending();
+    }
+}
+
 TEST_F(TimedPauseTest, EachTimedPauseResumesMonitoringAtItsEndNotBeforeAndSaysUntilWhen) {
     // One after the other from 06:13:20 UTC on Saturday; the last runs across midnight.
     const struct {

@@ -210,6 +210,27 @@ TEST_F(TrayPartTest, AnUnusableCameraShowsInTheIconTheToolTipAndTheMenuWhichStil
         << "the first fault of each kind in the run is an alert; a camera in use is none";
 }
 
+TEST_F(TrayPartTest, ACoveredCameraHasAStatusOfItsOwnUntilTheCheckEnds) {
+    makeUI();
+    const cv::Mat dark(kFrameHeight, kFrameWidth, CV_8UC3, cv::Scalar::all(6));
+    for (int frame = 0; frame < 10 && !controller->isCameraCovered(); ++frame) showFace(kSlumpedFace, dark);
+    ASSERT_TRUE(controller->isCameraCovered());
+
+    EXPECT_EQ(trayImage(), expectedImage(statusImage(Activity::cameraCovered)));
+    EXPECT_NE(trayImage(), expectedImage(statusImage(Activity::cameraUnavailable))) << "not a missing camera";
+    EXPECT_EQ(toolTip().substr(0, toolTip().find('\n')), MonitorController::kCameraCovered);
+    const auto items = visibleItems(clickStatusItem());
+    ui->statusItem().menu()->hide();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front(), std::string(MonitorController::kCameraCovered) + "|disabled");
+    EXPECT_THAT(items, ::testing::Contains("Pause for 30 minutes"));
+
+    for (int frame = 0; frame < 40 && camera.isSessionRunning(); ++frame) showFace(kSlumpedFace, dark);
+    ASSERT_FALSE(camera.isSessionRunning()) << "the check ends without a face";
+    EXPECT_EQ(trayImage(), expectedImage(kStandbyImage)) << "standing by until the next check";
+    EXPECT_EQ(toolTip().substr(0, toolTip().find('\n')), "Standing by");
+}
+
 TEST_F(TrayPartTest, TheMenuRefreshRunsOnlyWhileTheMenuIsOpen) {
     preferences.setScheduleInterval(6);  // manual: nothing else keeps time
     makeUI();
