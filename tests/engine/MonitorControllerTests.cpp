@@ -454,32 +454,63 @@ TEST_F(MonitorControllerTest, AScheduledCheckWithTheCameraHeldElsewhereIsSkipped
 }
 
 TEST_F(MonitorControllerTest, LiveModeWithTheCameraHeldElsewhereWaitsThirtySecondsAndTriesAgain) {
+    const struct {
+        const char* name;
+        /// Before live monitoring starts.
+        std::function<void()> before;
+        /// Once it has started the camera.
+        std::function<void()> after;
+    } cases[] = {
+        {"busy once the session runs", [] {}, [this] { backend->fail(kHeldElsewhere); }},
+        {"busy when monitoring starts",
+         [this] {
+             backend->attachErrors[kDevice.uniqueID] = kHeldElsewhere;
+             camera.selectVideoDevice(kDevice);
+         },
+         [this] { backend->attachErrors.clear(); }},
+    };
     preferences.setScheduleInterval(0);
-    controller = makeController();
-    main.runPending();
-    ASSERT_TRUE(camera.isSessionRunning());
-    const auto startsBefore = backend->startCount;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transcript.clear();
+        c.before();
+        const auto startsBefore = backend->startCount;
+        controller = makeController();
+        main.runPending();
+        c.after();
+        faces->set(kSlumpedFace);
+        main.runPending();
+        const auto failedAt = main.clock().now();
+        const auto triesBefore = backend->startCount;
+        EXPECT_LE(triesBefore, startsBefore + 1);
+        main.advance(TickingMonitor::kRetryAfterCameraInUse - 1);
+        EXPECT_FALSE(camera.isSessionRunning());
+        EXPECT_EQ(camera.unavailability(), "Camera in use by another program");
+        EXPECT_EQ(backend->startCount, triesBefore) << "not tried again before the wait is over";
+        EXPECT_TRUE(controller->isRunning()) << "live monitoring waits, it does not stop";
+        EXPECT_THAT(transcript.linesWith("confirmed poor"), ::testing::IsEmpty());
+        EXPECT_THAT(alerts->texts, ::testing::IsEmpty()) << "a camera in use is no alert";
 
-    backend->fail(kHeldElsewhere);
-    main.runPending();
-    const auto failedAt = main.clock().now();
-    main.advance(TickingMonitor::kRetryAfterCameraInUse - 1);
-    EXPECT_FALSE(camera.isSessionRunning());
-    EXPECT_EQ(backend->startCount, startsBefore) << "not tried again before the wait is over";
-    EXPECT_THAT(transcript.linesWith("confirmed poor"), ::testing::IsEmpty());
+        main.advance(1);
+        EXPECT_TRUE(camera.isSessionRunning());
+        EXPECT_EQ(backend->startCount, triesBefore + 1);
+        EXPECT_EQ(main.clock().now() - failedAt, TickingMonitor::kRetryAfterCameraInUse);
+        for (int frame = 0; frame < 15; ++frame) showFace(kSlumpedFace);
+        EXPECT_EQ(camera.unavailability(), std::nullopt);
+        ASSERT_TRUE(controller->delayedPosture());
+        EXPECT_EQ(controller->delayedPosture()->state, State::poor) << "live monitoring goes on as usual";
 
-    main.advance(1);
-    EXPECT_TRUE(camera.isSessionRunning());
-    EXPECT_EQ(backend->startCount, startsBefore + 1);
-    EXPECT_EQ(main.clock().now() - failedAt, TickingMonitor::kRetryAfterCameraInUse);
-
-    // Still held: another wait. Pausing ends the waiting for good.
-    backend->fail(kHeldElsewhere);
-    main.runPending();
-    controller->stop();
-    main.advance(2 * TickingMonitor::kRetryAfterCameraInUse);
-    EXPECT_FALSE(camera.isSessionRunning());
-    EXPECT_EQ(backend->startCount, startsBefore + 1);
+        // Held again: another wait. Pausing ends the waiting for good.
+        backend->fail(kHeldElsewhere);
+        main.runPending();
+        const auto lastTries = backend->startCount;
+        controller->stop();
+        main.advance(2 * TickingMonitor::kRetryAfterCameraInUse);
+        EXPECT_FALSE(camera.isSessionRunning());
+        EXPECT_EQ(backend->startCount, lastTries);
+        controller.reset();
+        main.runPending();
+    }
 }
 
 TEST_F(MonitorControllerTest, ACameraFaultDuringAScheduledCheckEndsItWithoutAPostureAndTheNextCheckComesAsUsual) {
