@@ -75,7 +75,11 @@ void MonitorController::followSettingsAndSystem() {
                                                       [this] { clearPostures(); }));
     observations_.push_back(
         notifications.addObserver(std::string(Camera::Notifications::availabilityDidChange), [this] {
-            if (environment_.camera.unavailability()) noticeCameraFault();
+            if (environment_.camera.unavailability()) {
+                noticeCameraFault();
+            } else {
+                noticeCameraBack();
+            }
         }));
     observations_.push_back(
         environment_.preferences.observe(PreferenceKey::scheduleInterval, [this] { modeFromSetting(); }));
@@ -161,6 +165,15 @@ void MonitorController::monitorDidStartWatching(Monitor&) {
     setWatching(true);
     environment_.camera.startCapture(frameReceiver_);
     if (environment_.camera.unavailability()) noticeCameraFault();
+}
+
+void MonitorController::noticeCameraBack() {
+    // Not from inside the camera's own call: watching starts the camera.
+    environment_.mainQueue.async([weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (self && self->isRunning_ && self->monitor_ && !self->environment_.camera.unavailability())
+            self->monitor_->cameraCanWatchAgain();
+    });
 }
 
 void MonitorController::noticeCameraFault() {

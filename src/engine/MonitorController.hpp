@@ -170,6 +170,9 @@ private:
     /// Later on the main queue, the mode hears that the camera cannot watch,
     /// if it is still so and the controller still runs and watches.
     void noticeCameraFault();
+    /// Later on the main queue, the mode hears that the camera can watch
+    /// again, if it still can and the controller still runs.
+    void noticeCameraBack();
     void clearPostures();
     void requireMainThread(const char* operation) const;
 

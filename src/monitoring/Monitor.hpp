@@ -82,6 +82,9 @@ public:
     /// watching is tried again when the mode would next watch anyway (live:
     /// kRetryAfterCameraInUse later; manual: not at all).
     virtual void cameraCannotWatch() = 0;
+    /// The camera can be used again (it came back, or was let go): a mode
+    /// waiting to try it again does so now; the others keep their schedule.
+    virtual void cameraCanWatchAgain() {}
     /// The mode's name as the menu and the log show it.
     virtual std::string description() const = 0;
 

@@ -36,6 +36,10 @@ void TickingMonitor::cameraCannotWatch() {
     retry_->start();
 }
 
+void TickingMonitor::cameraCanWatchAgain() {
+    if (retry_) start();
+}
+
 void ManualController::tick() {
     if (evaluation().confirmEndingCheck(*this, kManualEndLines)) stop();
 }

@@ -23,6 +23,8 @@ public:
     void stop() final;
     /// Stops; live mode starts again kRetryAfterCameraInUse seconds later.
     void cameraCannotWatch() final;
+    /// Live mode's wait for the camera ends at once.
+    void cameraCanWatchAgain() final;
 
     /// How long live mode waits before it tries a camera that could not watch again.
     static constexpr TimeInterval kRetryAfterCameraInUse = 30;

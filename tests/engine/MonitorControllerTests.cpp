@@ -601,9 +601,10 @@ TEST_F(MonitorControllerTest, LiveModeLosingTheCameraUnderTheCoverClearsItAndRes
 
     main.advance(TickingMonitor::kRetryAfterCameraInUse * 3);  // retries find no camera
     EXPECT_EQ(controller->delayedPosture(), std::nullopt);
+    main.advance(TickingMonitor::kRetryAfterCameraInUse / 2);  // halfway through a wait
     backend->plugIn(kDevice);
-    main.advance(TickingMonitor::kRetryAfterCameraInUse);
-    ASSERT_TRUE(camera.isSessionRunning()) << "watching again with nothing done by the user";
+    main.runPending();
+    ASSERT_TRUE(camera.isSessionRunning()) << "watching again at once, with nothing done by the user";
     for (int frame = 0; frame < 12; ++frame) showFace(kSlumpedFace);
     EXPECT_EQ(controller->delayedPosture()->state, State::poor);
     EXPECT_EQ(history().size(), 2U) << "the poor posture before and after, nothing for the loss";
