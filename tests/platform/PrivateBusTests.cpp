@@ -4,6 +4,8 @@
 #include "support/PrivateBus.hpp"
 
 #include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,26 @@ TEST(PrivateBusTest, KnowsNoActivatableNameButItsOwn) {
     const QDBusReply<QStringList> names = bus.connect().interface()->activatableServiceNames();
     ASSERT_TRUE(names.isValid()) << names.error().message().toStdString();
     EXPECT_EQ(names.value(), QStringList{QStringLiteral("org.freedesktop.DBus")});
+}
+
+TEST(PrivateBusTest, EndsWhenItsTestDiesWithoutStoppingIt) {
+    QProcess abandoning;
+    abandoning.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    abandoning.start(QStringLiteral(ABANDONED_PRIVATE_BUS), {});
+    ASSERT_TRUE(abandoning.waitForFinished(10000));
+    const QString said = QString::fromUtf8(abandoning.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(said.startsWith(QStringLiteral("ready "))) << said.toStdString();
+    const QString address = said.mid(6);
+
+    // Left behind, the daemon would also keep ctest waiting on the output it inherited.
+    int attempt = 0;
+    const auto reachable = [&] {
+        const QString name = QStringLiteral("attempt-%1").arg(attempt++);
+        const bool connected = QDBusConnection::connectToBus(address, name).isConnected();
+        QDBusConnection::disconnectFromBus(name);
+        return connected;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reachable(); }, 10000)) << address.toStdString();
 }
 
 }  // namespace

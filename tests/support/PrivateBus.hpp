@@ -14,6 +14,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -24,27 +25,38 @@ namespace spinewise {
 /// stops, in a process group of its own that ends with it), with as many
 /// connections to it as the test asks for. Its configuration names no
 /// service folders: nothing installed on the machine is activated on it.
+/// The daemon also ends when the test process dies without stopping it (an
+/// abort, a crash): its shell keeps a lifeline, a pipe only the test holds
+/// open, and kills it at the pipe's end of file.
 class PrivateBus {
 public:
     PrivateBus() {
         // posix_spawn, not QProcess: the thread sanitizer stops a test that
         // forks (or vforks) beside running threads, and fixtures run some.
         std::array<int, 2> out{};
-        if (pipe2(out.data(), O_CLOEXEC) != 0) throw std::runtime_error("no pipe for dbus-daemon");
+        std::array<int, 2> lifeline{};
+        if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(lifeline.data(), O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe for dbus-daemon");
+        lifeline_ = lifeline[1];
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, lifeline[0], STDIN_FILENO);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
-        std::array<std::string, 4> args{"dbus-daemon", "--config-file=" SPINEWISE_PRIVATE_BUS_CONFIG, "--print-address",
-                                        "--nofork"};
-        std::array<char*, 5> argv{args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
-        const int spawned = posix_spawnp(&daemon_, "dbus-daemon", &actions, &attributes, argv.data(), environ);
+        std::array<std::string, 5> args{
+            "sh", "-c",
+            "dbus-daemon --config-file=\"$1\" --print-address --nofork </dev/null & read -r _; kill -KILL $!",
+            "private-bus", SPINEWISE_PRIVATE_BUS_CONFIG};
+        std::array<char*, 6> argv{args[0].data(), args[1].data(), args[2].data(),
+                                  args[3].data(), args[4].data(), nullptr};
+        const int spawned = posix_spawnp(&daemon_, "sh", &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
+        close(lifeline[0]);
         const std::string line = spawned == 0 ? readLine(out[0]) : std::string();
         close(out[0]);
         if (line.empty()) {
@@ -92,13 +104,17 @@ private:
     }
 
     void stop() {
+        if (lifeline_ >= 0) close(std::exchange(lifeline_, -1));
         if (daemon_ <= 0) return;
         kill(-daemon_, SIGKILL);
         waitpid(daemon_, nullptr, 0);
         daemon_ = 0;
     }
 
+    /// The shell of the daemon; its process group.
     pid_t daemon_ = 0;
+    /// The write end of the lifeline, open while the bus is to live.
+    int lifeline_ = -1;
     QString address_;
     std::vector<QString> names_;
 };
