@@ -57,8 +57,8 @@ void UIController::showPreferencesWindow() {
     window.setNotice(tray_.isSystemTrayAvailable() ? QString() : QString::fromUtf8(kWithoutSystemTrayNotice));
     window.setDelegate(self_);
     window.showWindow();
-    // Visible only now: the host's menu drops the monitoring choices.
-    tray_.refreshMenus();
+    // Visible only now: the icon and tooltip stand by, the menus drop the monitoring choices.
+    tray_.update();
 }
 
 void UIController::checkPosture() {

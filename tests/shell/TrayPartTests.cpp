@@ -68,6 +68,16 @@ TEST_F(TrayPartTest, TheStatusImageShowsThePostureWhileTheCameraWatches) {
     EXPECT_EQ(trayImage(), expectedImage(kStandbyImage));
 }
 
+TEST_F(TrayPartTest, TheIconAndTheToolTipStandByTogetherAsSoonAsThePreferencesWindowShows) {
+    makeUI();
+    controller->setPosture(Posture{.state = State::poor});
+    ASSERT_EQ(trayImage(), expectedImage(statusImage(Activity::watching, Posture{.state = State::poor})));
+
+    ui->showPreferencesWindow();  // the window is visible only once its opening was announced
+    EXPECT_EQ(trayImage(), expectedImage(kStandbyImage)) << "standing by, not paused";
+    EXPECT_EQ(toolTip().substr(0, toolTip().find('\n')), kPreferencesHaveTheCamera);
+}
+
 TEST_F(TrayPartTest, TheImageIsIdleWhileThePreferencesWindowIsVisibleEvenWithTheCameraOn) {
     makeUI();
     ui->showPreferencesWindow();
