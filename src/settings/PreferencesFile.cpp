@@ -29,8 +29,10 @@ PreferencesFile::Reading PreferencesFile::readLogged() const {
     try {
         contents = readFileContents(path, kReadRules);
     } catch (const std::system_error& error) {
-        logLine(error.what());
-        return {.record = std::nullopt, .unusable = !isMissingFile(error)};
+        // No file yet is the first start, nothing to report.
+        const bool missing = isMissingFile(error);
+        if (!missing) logLine(error.what());
+        return {.record = std::nullopt, .unusable = !missing};
     }
     try {
         if (!isValidUtf8(contents)) contents = validUtf8(contents);

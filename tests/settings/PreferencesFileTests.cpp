@@ -21,12 +21,11 @@ protected:
     nlohmann::json savedJson() const { return nlohmann::json::parse(readFile(preferencesFile())); }
 };
 
-TEST_F(PreferencesFileTest, FirstStartLogsThePathAndTheReadErrorAndWritesNothingUntilSaved) {
+TEST_F(PreferencesFileTest, FirstStartLogsOnlyThePathAndWritesNothingUntilSaved) {
     const auto preferences = makePreferences();
 
-    const std::string path = preferencesFile().string();
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Loading preferences from: " + path,
-                                                     "Cannot read " + path + ": No such file or directory"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Loading preferences from: " + preferencesFile().string()}))
+        << "a missing file is expected, not an error";
     EXPECT_EQ(toJson(stateOf(*preferences)), toJson(defaults()));
     EXPECT_TRUE(preferences->history().empty());
     EXPECT_TRUE(entriesOf(applicationDirectory()).empty()) << "nothing is written before save, nothing kept aside";
