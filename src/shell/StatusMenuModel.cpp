@@ -28,6 +28,7 @@ StatusMenuItem audioItem(bool playNotificationSound) {
 StatusMenuItem presetItem(const PresetTitles& titles, std::size_t index) {
     auto preset = actionItem(titles.titleAt(index), Action::applyPreset);
     preset.tag = static_cast<int>(index);
+    preset.checked = titles.isInForceAt && titles.isInForceAt(index);
     return preset;
 }
 

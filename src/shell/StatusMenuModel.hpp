@@ -49,6 +49,9 @@ struct PresetTitles {
     std::size_t count = 0;
     /// The title of the preset at a position below count.
     std::function<std::string(std::size_t index)> titleAt;
+    /// Whether the preset at a position below count holds the eye level in
+    /// force: its item is checked. None: no item is.
+    std::function<bool(std::size_t index)> isInForceAt;
 };
 
 /// One entry of the status menu, as plain data.
@@ -57,7 +60,7 @@ struct StatusMenuItem {
     std::string title;
     StatusMenuAction action = StatusMenuAction::none;
     bool enabled = false;
-    /// Shown with a check mark (the audio submenu's current choice).
+    /// Shown with a check mark (the audio submenu's current choice, the preset in force).
     bool checked = false;
     QKeySequence shortcut;
     int tag = 0;

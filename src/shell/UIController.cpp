@@ -153,7 +153,12 @@ IntervalState UIController::intervalState() const {
 
 PresetTitles UIController::presetTitles() const {
     const auto& presets = parts_.presets().presets();
-    return {presets.size(), [&presets](std::size_t index) { return presets[index]->title(); }};
+    return {
+        .count = presets.size(),
+        .titleAt = [&presets](std::size_t index) { return presets[index]->title(); },
+        .isInForceAt = [&presets, eyeLevel = parts_.preferences.eyeLevelInPercent()](
+                           std::size_t index) { return presets[index]->eyeLevelInPercent() == eyeLevel; },
+    };
 }
 
 StatusMenuState UIController::statusMenuState() const {

@@ -188,14 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
             withTail({"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)",
                       "Good Posture 66.7%", "---", "Check Posture", "Pause", "Pause for 30 minutes", "Pause for 1 hour",
                       "Pause until tomorrow"})),
-        withState("PresetsSitInTheMenuWithTheirIndex",
+        withState("PresetsSitInTheMenuWithTheirIndexAndTheOneInForceChecked",
                   [](StatusMenuState& s) {
-                      s.presets = titles({"Desk", "Sofa"});
+                      s.presets = titles({"Desk", "Sofa", "Stool"});
+                      s.presets.isInForceAt = [](std::size_t index) { return index == 1; };
                   },
                   {"Interval - Every 1 minute (disabled)", "alt:Interval - Every 1 minute (disabled)", "---",
                    "Check Posture", "Pause", "Pause for 30 minutes", "Pause for 1 hour", "Pause until tomorrow", "---",
                    "Audio Notification > On [x] | Off", "Preferences...", "---", "Presets (disabled)", "Desk #0",
-                   "Sofa #1", "---", "About", "Quit"}),
+                   "Sofa [x] #1", "Stool #2", "---", "About", "Quit"}),
         withState("KeysForPreferencesAndQuitOnlyWhenFrontmost",
                   [](StatusMenuState& s) {
                       s.isFrontmost = true;

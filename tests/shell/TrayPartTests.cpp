@@ -105,8 +105,10 @@ TEST_F(TrayPartTest, TheMenuIsBuiltFromTheStateAtTheClick) {
                             "---", "Audio Notification", "Preferences...|Ctrl+,", "---", "Presets|disabled", "Desk",
                             "---", "About", "Quit|Ctrl+Q"));
 
+    EXPECT_FALSE(itemTitled(menu, "Desk")->isChecked());
     itemTitled(menu, "Desk")->trigger();
     EXPECT_EQ(preferences.eyeLevelInPercent(), 0.45);
+    EXPECT_TRUE(itemTitled(clickStatusItem(), "Desk")->isChecked()) << "the preset in force";
     itemTitled(menu, "Check Posture")->trigger();
     EXPECT_THAT(actions.calls, ElementsAre("checkPosture"));
 
