@@ -10,8 +10,11 @@ StatusMenuWidget::StatusMenuWidget(const std::vector<StatusMenuItem>& items, boo
 
 StatusMenuWidget::StatusMenuWidget(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld,
                                    ActionHandler handler, PresetSubmenuSource presetSubmenu) {
-    empty(menu);
+    // The old entries go only once the new ones are in: an open pop-up left
+    // empty for a moment closes on X11, under the user's pointer.
+    const QList<QAction*> old = menu.actions();
     fill(menu, items, alternateHeld, std::move(handler), std::move(presetSubmenu));
+    remove(menu, old);
 }
 
 void StatusMenuWidget::fill(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld,
@@ -21,15 +24,16 @@ void StatusMenuWidget::fill(QMenu& menu, const std::vector<StatusMenuItem>& item
     showAlternate(primary_, alternate_, alternateHeld);
 }
 
-void StatusMenuWidget::empty(QMenu& menu) {
-    // clear() deletes the menu's own actions but leaves the submenus, which
-    // are its children.
-    std::vector<QMenu*> submenus;
-    for (const QAction* action : menu.actions()) {
-        if (QMenu* submenu = action->menu(); submenu && submenu->parent() == &menu) submenus.push_back(submenu);
+void StatusMenuWidget::remove(QMenu& menu, const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        menu.removeAction(action);
+        // A submenu of ours owns its entry's action; our other actions are the menu's.
+        if (QMenu* submenu = action->menu(); submenu && submenu->parent() == &menu) {
+            delete submenu;
+        } else if (action->parent() == &menu) {
+            delete action;
+        }
     }
-    menu.clear();
-    for (QMenu* submenu : submenus) delete submenu;
 }
 
 void StatusMenuWidget::addItems(QMenu& menu, const std::vector<StatusMenuItem>& items,

@@ -26,7 +26,7 @@ public:
 
     StatusMenuWidget(const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
                      PresetSubmenuSource presetSubmenu = {});
-    /// Empties `menu` (its submenus go) and fills it with the items.
+    /// Fills `menu` with the items in place of what it held (its submenus go).
     StatusMenuWidget(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
                      PresetSubmenuSource presetSubmenu = {});
 
@@ -56,7 +56,8 @@ private:
                          QPointer<QAction>* alternate = nullptr);
     void fill(QMenu& menu, const std::vector<StatusMenuItem>& items, bool alternateHeld, ActionHandler handler,
               PresetSubmenuSource presetSubmenu);
-    static void empty(QMenu& menu);
+    /// Takes `actions` out of `menu` and deletes those it owns, with their submenus.
+    static void remove(QMenu& menu, const QList<QAction*>& actions);
     static void fillOnDemand(QMenu& submenu, PresetRange range, const std::shared_ptr<const Sources>& sources);
 
     std::unique_ptr<QMenu> menu_;
