@@ -1,5 +1,7 @@
 #include "shell/StatusMenus.hpp"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -22,6 +24,28 @@ std::optional<std::string> alternateTitle(const std::vector<StatusMenuItem>& ite
     return found->title;
 }
 
+/// Takes the Alt key's presses and releases from a pop-up menu, which some
+/// styles close on Alt (menu-bar navigation), and tells whether it is held.
+class AlternateKeyFilter final : public QObject {
+public:
+    AlternateKeyFilter(QObject* parent, std::function<void(bool held)> changed)
+        : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) {
+            return QObject::eventFilter(watched, event);
+        }
+        changed_(type == QEvent::KeyPress);
+        return true;
+    }
+
+private:
+    std::function<void(bool held)> changed_;
+};
+
 }  // namespace
 
 StatusMenus::StatusMenus(Sources sources, Queue& queue) : sources_(std::move(sources)), queue_(queue) {}
@@ -32,6 +56,14 @@ std::unique_ptr<QMenu> StatusMenus::popUpMenu() {
     auto menu = std::make_unique<QMenu>();
     track(*menu, false);
     fill(*menu, menus_.at(menu.get()));
+    // Alt swaps the interval titles at once; the one-second refresh is for the host's menus.
+    // The guard is gone once this object is being destroyed, which may be before the menu.
+    const QPointer<QObject> alive = &menuSignals_;
+    menu->installEventFilter(new AlternateKeyFilter(menu.get(), [this, alive, shown = menu.get()](bool held) {
+        if (!alive) return;
+        if (const auto found = menus_.find(shown); found != menus_.end())
+            StatusMenuWidget::showAlternate(found->second.primary, found->second.alternate, held);
+    }));
     return menu;
 }
 

@@ -19,7 +19,9 @@ namespace spinewise {
 
 /// The status item's menus, kept in step with the status menu model: menus
 /// popped up at the pointer, filled when built, and the menu a tray host
-/// draws, kept and filled each time it is about to show. Every second while
+/// draws, kept and filled each time it is about to show. In a pop-up, Alt
+/// swaps the interval titles as it is pressed and released (and never closes
+/// the menu). Every second while
 /// any of them is open, each open one is brought up to date (the alternate
 /// interval title in place, the whole menu again when other entries changed).
 /// It tells when the first one opens and when the last one closes. A tray

@@ -5,7 +5,9 @@
 
 #include "support/VirtualMainQueue.hpp"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -90,6 +92,22 @@ TEST_F(StatusMenusTest, AnOpenMenuGetsItsAlternateTitleInPlaceAndIsRebuiltOnlyWh
     EXPECT_TRUE(pause.isNull()) << "rebuilt, the old entries gone";
     itemTitled(*menu, "Resume")->trigger();
     EXPECT_THAT(performed, ElementsAre(StatusMenuAction::resume));
+    menu->hide();
+}
+
+TEST_F(StatusMenusTest, AltSwapsTheIntervalTitlesOfAPopUpAtOnceAndNeverClosesIt) {
+    // Fusion closes a pop-up on Alt (menu-bar navigation) unless the key is taken from it.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const auto menu = popUp();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_THAT(visibleTitles(*menu), ElementsAre("Interval", "Pause"));
+
+    QTest::keyPress(menu.get(), Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_THAT(visibleTitles(*menu), ElementsAre("Next at 06:14:20 in 59 sec", "Pause")) << "no refresh waited for";
+    QTest::keyRelease(menu.get(), Qt::Key_Alt);
+    EXPECT_THAT(visibleTitles(*menu), ElementsAre("Interval", "Pause"));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(queue.clock().now(), 0) << "virtual time stood still";
     menu->hide();
 }
 
