@@ -7,6 +7,8 @@
 #include "settings/SettingsFileText.hpp"
 #include "settings/UnreadableFile.hpp"
 
+#include <system_error>
+
 namespace spinewise {
 
 std::optional<State> PreferencesFile::load() const {
@@ -29,10 +31,9 @@ PreferencesFile::Reading PreferencesFile::readLogged() const {
     try {
         contents = readFileContents(path, kReadRules);
     } catch (const std::system_error& error) {
-        // No file yet is the first start, nothing to report.
-        const bool missing = isMissingFile(error);
-        if (!missing) logLine(error.what());
-        return {.record = std::nullopt, .unusable = !missing};
+        // No file yet is the first start, nothing to report; a folder that cannot be is.
+        if (error.code() != std::errc::no_such_file_or_directory) logLine(error.what());
+        return {.record = std::nullopt, .unusable = !isMissingFile(error)};
     }
     try {
         if (!isValidUtf8(contents)) contents = validUtf8(contents);

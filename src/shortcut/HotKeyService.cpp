@@ -11,8 +11,17 @@ HotKeyService::HotKeyService(HotKeyRegistrar& registrar, std::function<void()> c
     : registrar_(registrar), checkPosture_(std::move(checkPosture)) {}
 
 void HotKeyService::registerShortcut(const std::optional<KeyShortcut>& shortcut) {
+    shortcut_ = shortcut;
+    if (suspended_) return;
     registrar_.unregisterHotKey(kIdentifier);
     if (shortcut) registrar_.registerHotKey(std::string(kIdentifier), *shortcut, checkPosture_);
+}
+
+void HotKeyService::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    if (suspended) registrar_.unregisterHotKey(kIdentifier);
+    suspended_ = suspended;
+    if (!suspended) registerShortcut(shortcut_);
 }
 
 ObservationToken HotKeyService::follow(Preferences& preferences) {

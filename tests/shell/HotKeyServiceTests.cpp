@@ -128,5 +128,25 @@ TEST_F(HotKeyServiceTest, EveryKeyComboChangeRegistersTheShortcutOnceUntilTheObs
     EXPECT_EQ(registrar.calls.size(), 8U);
 }
 
+TEST_F(HotKeyServiceTest, WhileSuspendedForTheRecorderTheKeysAreLetGoAndTheLatestShortcutComesBackAfter) {
+    service.registerShortcut(ctrlAltP);
+    service.setSuspended(true);
+    EXPECT_TRUE(registrar.hotKeys.empty()) << "the keys reach the recorder";
+
+    service.registerShortcut(ctrlF1);  // recorded
+    EXPECT_TRUE(registrar.hotKeys.empty()) << "nothing registered while recording";
+
+    registrar.calls.clear();
+    service.setSuspended(false);
+    EXPECT_EQ(registrar.calls, (std::vector<std::string>{"unregister shortcutID", "register shortcutID 122"}));
+    registrar.press("shortcutID");
+    EXPECT_EQ(checks, 1);
+
+    service.setSuspended(true);
+    service.registerShortcut(std::nullopt);  // cleared while recording
+    service.setSuspended(false);
+    EXPECT_TRUE(registrar.hotKeys.empty());
+}
+
 }  // namespace
 }  // namespace spinewise
