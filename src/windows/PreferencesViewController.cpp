@@ -27,4 +27,11 @@ void PreferencesViewController::viewDidAppear() {
 
 void PreferencesViewController::viewDidDisappear() {}
 
+void PreferencesViewController::fitWindowToContent() {
+    const auto* preferencesWindow = dynamic_cast<const PreferencesWindow*>(window());
+    if (!preferencesWindow || !initialSize_ || !isVisible()) return;
+    if (auto* controller = preferencesWindow->controller())
+        controller->resizeWindow(*this, initialSize_->expandedTo(sizeHint()));
+}
+
 }  // namespace spinewise
