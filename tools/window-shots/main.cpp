@@ -3,9 +3,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen spinewise-window-shots <output folder>
 //
-// writes notifications-refused-sound.png (the tab after a refused
-// pick) and history-lasted.png (the window over a morning of checks every
-// two minutes, the newest one still running).
+// writes notifications-refused-sound.png (the tab after a refused pick) and
+// history-lasted.png (the window over a morning of checks every two minutes,
+// the newest one still running).
 #include "foundation/NotificationCenter.hpp"
 #include "foundation/ResourceBundle.hpp"
 #include "platform/QtMainScreen.hpp"
@@ -30,8 +30,8 @@ namespace {
 
 using namespace spinewise;
 
-/// A check every 130 s for two hours up to now, poor every fourth and
-/// unknown every eleventh time.
+/// A check about every 130 s for two hours up to now, with a pause of half an
+/// hour after the 45th; poor every fourth and unknown every eleventh time.
 std::vector<Posture> morningOfChecks() {
     const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
                      kUnixToReferenceDate;
@@ -40,7 +40,8 @@ std::vector<Posture> morningOfChecks() {
         const auto state = check % 11 == 5  ? Posture::State::unknown
                            : check % 4 == 3 ? Posture::State::poor
                                             : Posture::State::correct;
-        history.push_back({state, now - 7200 + 130.0 * check + (check % 3) * 7});
+        const double pause = check > 45 ? 1800 : 0;
+        history.push_back({state, now - 9000 + 130.0 * check + (check % 3) * 7 + pause});
     }
     return history;
 }
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         .notifications = notifications,
     });
     preferences.setNotificationTransparency(0.4);
+    preferences.setScheduleInterval(2);
     preferences.setHistory(morningOfChecks());
 
     NotificationsViewController tab(preferences,
