@@ -120,14 +120,25 @@ void HistoryTableModel::historyDidChange() {
         rows_.insert(place, entry);
         endInsertRows();
     }
-    if (firstNew > 0) lastedChanged(firstNew - 1);
+    // The entry that was last got a successor: its span is known now.
+    if (firstNew > 0) {
+        const auto row = static_cast<int>(std::ranges::find(rows_, firstNew - 1) - rows_.begin());
+        lastedChanged(row, row);
+    }
 }
 
-void HistoryTableModel::lastedChanged(Row entry) {
-    // Its key changed: the order by duration is made again.
-    if (sortColumn_ == kLastedColumn) sort(sortColumn_, sortOrder_);
-    const auto row = static_cast<int>(std::ranges::find(rows_, entry) - rows_.begin());
-    emit dataChanged(index(row, kLastedColumn), index(row, kLastedColumn), {Qt::DisplayRole});
+void HistoryTableModel::spansDidChange() {
+    if (!rows_.empty()) lastedChanged(0, static_cast<int>(rows_.size()) - 1);
+}
+
+void HistoryTableModel::lastedChanged(int first, int last) {
+    // Changed keys: the order by duration is made again.
+    if (sortColumn_ == kLastedColumn) {
+        sort(sortColumn_, sortOrder_);
+        first = 0;
+        last = static_cast<int>(rows_.size()) - 1;
+    }
+    emit dataChanged(index(first, kLastedColumn), index(last, kLastedColumn), {Qt::DisplayRole});
 }
 
 std::optional<TimeInterval> HistoryTableModel::lasted(Row entry) const {

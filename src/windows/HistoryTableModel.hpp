@@ -43,6 +43,10 @@ public:
     /// are inserted where the sort order puts them; a history assigned anew
     /// resets the model.
     void historyDidChange();
+    /// Follows a change of the settings that bound a span (the mode and
+    /// interval, the correct and unknown posture times): the Lasted column
+    /// is read again, and sorted again when it is the sort order.
+    void spansDidChange();
 
 private:
     using Row = std::uint32_t;
@@ -59,8 +63,8 @@ private:
     std::optional<TimeInterval> lasted(Row entry) const;
     /// lasted() as a sort key: the running entry below every finished one.
     TimeInterval lastedKey(Row entry) const;
-    /// The entry's Lasted cell changed: the entry that was last got a successor.
-    void lastedChanged(Row entry);
+    /// The Lasted cells of the rows from `first` to `last` changed.
+    void lastedChanged(int first, int last);
     QString dateText(TimeInterval start) const;
 
     const Preferences& preferences_;
