@@ -36,7 +36,8 @@ constexpr int kTransparencySteps = 100;
 
 /// What each alert style does, in the order of kAlertStyles.
 constexpr std::array<const char*, kAlertStyles.size()> kAlertStyleTips{
-    "A tinted layer over every screen, letting every click through, until you sit upright again",
+    "A tinted layer over every screen that lets every click through, until you have sat upright for the time "
+    "\"Correct posture after:\" sets (Monitoring tab)",
     "A coloured glow along the screen edges; the rest of the screen stays clear",
     "A notification from the desktop, replaced while the posture stays poor",
     "No picture: only the sound, when \"Play a sound\" is on"};
@@ -178,6 +179,7 @@ void NotificationsViewController::enableOverlaySettings(AlertStyle style) {
     const bool overlay = style == AlertStyle::coverScreen || style == AlertStyle::edgeGlow;
     colorButton_->setEnabled(overlay);
     transparencySlider_->setEnabled(overlay);
+    transparencyValue_->setEnabled(overlay);
 }
 
 QFileDialog& NotificationsViewController::browseNotificationSound() {

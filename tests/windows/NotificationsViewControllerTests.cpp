@@ -100,6 +100,7 @@ TEST_F(NotificationsViewControllerTest, TheAlertStyleIsChosenFromFourKeptInTheUs
         EXPECT_EQ(storedAlertStyle(settings.userDefaults), style) << index;
         EXPECT_EQ(control<QPushButton>("colorButton").isEnabled(), overlaySettings) << index;
         EXPECT_EQ(control<QSlider>("transparencySlider").isEnabled(), overlaySettings) << index;
+        EXPECT_EQ(control<QLabel>("transparencyValue").isEnabled(), overlaySettings) << index;
         EXPECT_TRUE(control<QCheckBox>("playSoundCheckBox").isEnabled()) << "the sound is its own switch";
     }
     EXPECT_TRUE(preferences.playNotificationSound());
