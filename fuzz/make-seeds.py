@@ -7,6 +7,7 @@ import pathlib
 import plistlib
 import shutil
 import struct
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True
@@ -63,12 +64,27 @@ def wave(channels=1, rate=8000, bits=16, encoding=1, samples=b"\0\0\0\0", block_
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
+def tone(codec_options, container):
+    """A tenth of a second of a 660 Hz tone, encoded by the ffmpeg program."""
+    command = ["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=660:duration=0.1",
+               *codec_options, "-map_metadata", "-1", "-fflags", "+bitexact", "-f", container, "-"]
+    return subprocess.run(command, check=True, stdout=subprocess.PIPE).stdout
+
+
 def sound_seeds():
-    shutil.copy(ROOT / "resources" / "sounds" / "Basso.wav", CORPUS / "sound_header" / "Basso.wav")
-    write("sound_header", "stereo-float.wav", wave(channels=2, bits=32, encoding=3, samples=bytes(16)))
+    shutil.copy(ROOT / "resources" / "sounds" / "Basso.wav", CORPUS / "sound_file" / "Basso.wav")
+    write("sound_file", "stereo-float.wav", wave(channels=2, bits=32, encoding=3, samples=bytes(16)))
     # 102 bytes whose header claims 24,577 channels.
-    write("sound_header", "channels-24577.wav", wave(channels=24577, block_align=2, samples=bytes(58)))
-    write("sound_header", "data-past-the-end.wav", wave(samples=bytes(8))[:-4])
+    write("sound_file", "channels-24577.wav", wave(channels=24577, block_align=2, samples=bytes(58)))
+    write("sound_file", "data-past-the-end.wav", wave(samples=bytes(8))[:-4])
+    vorbis = tone(["-c:a", "libvorbis"], "ogg")
+    write("sound_file", "tone.oga", vorbis)
+    write("sound_file", "tone-cut-short.oga", vorbis[: len(vorbis) // 2])
+    write("sound_file", "tone.opus", tone(["-c:a", "libopus"], "opus"))
+    write("sound_file", "tone.flac", tone(["-ac", "2", "-c:a", "flac"], "flac"))
+    write("sound_file", "tone.mp3", tone(["-ar", "22050", "-c:a", "libmp3lame"], "mp3"))
+    # A playlist, which a demuxer would follow to another file.
+    write("sound_file", "playlist.m3u8", b"#EXTM3U\n#EXTINF:1,\nfile:///etc/passwd\n")
 
 
 def settings_seeds():
@@ -131,7 +147,7 @@ def onnx_seeds():
 
 
 def main():
-    for harness in ("presets_archive", "sound_header", "settings_file", "user_defaults", "probe_options", "onnx_graph"):
+    for harness in ("presets_archive", "sound_file", "settings_file", "user_defaults", "probe_options", "onnx_graph"):
         (CORPUS / harness).mkdir(parents=True, exist_ok=True)
     presets_seeds()
     sound_seeds()

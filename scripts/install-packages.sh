@@ -9,12 +9,13 @@ packages=(
   nlohmann-json3-dev libplist-dev
   libopencv-core-dev libopencv-imgproc-dev
   libopencv-dnn-dev libopencv-objdetect-dev opencv-data
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libturbojpeg0-dev libpng-dev libudev-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libturbojpeg0-dev libpng-dev libudev-dev
   libglib2.0-dev
   libdlib-dev libdlib-data
   libxnnpack-dev libpthreadpool-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
   libx11-dev libxi-dev libxcb1-dev libxcb-xfixes0-dev
+  sound-theme-freedesktop  # the desktop's own alert sounds (Ogg Vorbis), decoded by the sound tests
   python3 ffmpeg xvfb xauth xdotool x11-utils x11-xserver-utils openbox trayer xcompmgr dbus dbus-x11 imagemagick
   libwayland-dev libwayland-bin
   sway swaybg grim xwayland

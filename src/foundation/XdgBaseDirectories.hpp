@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace spinewise {
 
@@ -23,6 +24,12 @@ public:
     std::optional<std::filesystem::path> dataHome() const;
     /// $XDG_CONFIG_HOME, else $HOME/.config; nothing when neither is usable.
     std::optional<std::filesystem::path> configHome() const;
+    /// Where shared data is sought, most important first: dataHome(), then the
+    /// absolute entries of $XDG_DATA_DIRS (colon-separated), else
+    /// /usr/local/share and /usr/share.
+    std::vector<std::filesystem::path> dataDirectories() const;
+    /// The first of dataDirectories() / `relative` that is a folder, if any.
+    std::optional<std::filesystem::path> dataFolder(const std::filesystem::path& relative) const;
 
 private:
     std::optional<std::filesystem::path> absolutePathIn(const char* variable) const;

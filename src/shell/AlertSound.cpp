@@ -2,31 +2,64 @@
 
 #include "foundation/Fatal.hpp"
 #include "foundation/Log.hpp"
-#include "foundation/WaveFileCheck.hpp"
+#include "platform/sound/SoundFile.hpp"
 #include "settings/DefaultSound.hpp"
 #include "settings/Preferences.hpp"
 
-#include <QAudioDevice>
 #include <QMediaDevices>
-#include <QWaveDecoder>
 
 #include <optional>
 #include <string>
 #include <system_error>
 
 namespace spinewise {
-std::optional<WaveAudio> decodeWave(const QByteArray& contents) {
-    if (waveFileProblem({contents.constData(), static_cast<std::size_t>(contents.size())})) return std::nullopt;
-    QByteArray data = contents;
-    QBuffer source(&data);
-    if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
-    // With the whole file at hand the decoder reads the header while opening.
-    QWaveDecoder decoder(&source);
-    if (!decoder.open(QIODevice::ReadOnly) || !decoder.audioFormat().isValid()) return std::nullopt;
-    return WaveAudio{decoder.audioFormat(), decoder.readAll()};
+namespace {
+
+std::optional<SampleFormat::Type> sampleType(QAudioFormat::SampleFormat format) {
+    switch (format) {
+    case QAudioFormat::UInt8: return SampleFormat::Type::unsigned8;
+    case QAudioFormat::Int16: return SampleFormat::Type::signed16;
+    case QAudioFormat::Int32: return SampleFormat::Type::signed32;
+    case QAudioFormat::Float: return SampleFormat::Type::float32;
+    case QAudioFormat::Unknown:
+    case QAudioFormat::NSampleFormats: break;
+    }
+    return std::nullopt;
 }
 
-QtAlertSound::QtAlertSound(WaveAudio audio) : audio_(std::move(audio)) { samples_.setBuffer(&audio_.samples); }
+QAudioFormat::SampleFormat qtSampleFormat(SampleFormat::Type type) {
+    switch (type) {
+    case SampleFormat::Type::unsigned8: return QAudioFormat::UInt8;
+    case SampleFormat::Type::signed16: return QAudioFormat::Int16;
+    case SampleFormat::Type::signed32: return QAudioFormat::Int32;
+    case SampleFormat::Type::float32: break;
+    }
+    return QAudioFormat::Float;
+}
+
+}  // namespace
+
+SampleFormat sampleFormatFor(const QAudioDevice& output) {
+    const QAudioFormat preferred = output.isNull() ? QAudioFormat() : output.preferredFormat();
+    const auto type = sampleType(preferred.sampleFormat());
+    if (!preferred.isValid() || !type) return {};
+    return {preferred.sampleRate(), preferred.channelCount(), *type};
+}
+
+std::optional<PcmAudio> decodePcm(const QByteArray& contents, const SampleFormat& format, std::string* problem) {
+    auto decoded = decodeSound({contents.constData(), static_cast<std::size_t>(contents.size())}, format);
+    if (!decoded.sound) {
+        if (problem) *problem = std::move(decoded.problem);
+        return std::nullopt;
+    }
+    QAudioFormat qtFormat;
+    qtFormat.setSampleRate(decoded.sound->format.framesPerSecond);
+    qtFormat.setChannelCount(decoded.sound->format.channels);
+    qtFormat.setSampleFormat(qtSampleFormat(decoded.sound->format.type));
+    return PcmAudio{qtFormat, QByteArray::fromStdString(decoded.sound->samples)};
+}
+
+QtAlertSound::QtAlertSound(PcmAudio audio) : audio_(std::move(audio)) { samples_.setBuffer(&audio_.samples); }
 
 QtAlertSound::~QtAlertSound() { stop(); }
 
@@ -50,7 +83,7 @@ void QtAlertSound::stop() {
 bool QtAlertSound::isPlaying() const { return sink_ && sink_->state() == QAudio::ActiveState; }
 
 std::unique_ptr<AlertSound> qtSoundFromContents(const QByteArray& contents) {
-    auto audio = decodeWave(contents);
+    auto audio = decodePcm(contents, sampleFormatFor(QMediaDevices::defaultAudioOutput()));
     if (!audio) return nullptr;
     return std::make_unique<QtAlertSound>(std::move(*audio));
 }
@@ -88,9 +121,9 @@ std::unique_ptr<AlertSound> AlertSoundSource::defaultSound() {
 }
 
 std::unique_ptr<AlertSound> AlertSoundSource::soundFromFile(const std::filesystem::path& location) {
-    // Checked before it is read whole: a picked file may be anything.
-    const auto read = readWaveFile(location);
-    auto sound = read.problem ? nullptr : makeSound_(QByteArray::fromStdString(read.bytes));
+    // A picked file may be anything: the bounded reader refuses what is no regular file or too large.
+    const auto read = readSoundFileBytes(location);
+    auto sound = read.bytes ? makeSound_(QByteArray::fromStdString(*read.bytes)) : nullptr;
     if (!sound) logLine("Could not create sound from: " + location.string());
     return sound;
 }

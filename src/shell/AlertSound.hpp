@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/ResourceBundle.hpp"
+#include "platform/sound/SoundDecoding.hpp"
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace spinewise {
 
@@ -34,20 +37,25 @@ protected:
 using SoundMaker = std::function<std::unique_ptr<AlertSound>(const QByteArray& contents)>;
 
 /// PCM samples and their format.
-struct WaveAudio {
+struct PcmAudio {
     QAudioFormat format;
     QByteArray samples;
 };
 
-/// The samples of a WAVE file's contents (RIFF, PCM or float); nothing when
-/// the contents are not such a file or fail waveFileProblem's checks.
-std::optional<WaveAudio> decodeWave(const QByteArray& contents);
+/// The format sounds are decoded into for `output`: the one it prefers, or
+/// 48000 frames a second in two 16-bit channels without a device.
+SampleFormat sampleFormatFor(const QAudioDevice& output);
+
+/// The samples of a sound file's contents (Ogg Vorbis, Opus, FLAC, MP3 or
+/// WAVE, at most 10 seconds) in `format`; nothing and why when they cannot be decoded.
+std::optional<PcmAudio> decodePcm(const QByteArray& contents, const SampleFormat& format,
+                                  std::string* problem = nullptr);
 
 /// Decoded samples played on the default audio output. Without an output
 /// device, or with one that cannot take the samples' format, play() does nothing.
 class QtAlertSound final : public AlertSound {
 public:
-    explicit QtAlertSound(WaveAudio audio);
+    explicit QtAlertSound(PcmAudio audio);
     ~QtAlertSound() override;
     QtAlertSound(const QtAlertSound&) = delete;
     QtAlertSound& operator=(const QtAlertSound&) = delete;
@@ -59,12 +67,12 @@ public:
     bool isPlaying() const;
 
 private:
-    WaveAudio audio_;
+    PcmAudio audio_;
     QBuffer samples_;
     std::unique_ptr<QAudioSink> sink_;
 };
 
-/// The program's SoundMaker: WAVE files, played with Qt Multimedia.
+/// The program's SoundMaker: the file decoded for the default audio output, played with Qt Multimedia.
 std::unique_ptr<AlertSound> qtSoundFromContents(const QByteArray& contents);
 
 /// Chooses the alert sound: the file the user picked, else the program's own
@@ -79,10 +87,10 @@ public:
     /// soundFromBookmark(), or the default sound when that gives nothing.
     std::unique_ptr<AlertSound> alertSound();
 
-    /// The picked file's sound, loaded from a copy of its contents; null
-    /// without a bookmark, and null after a logged line when the file is gone
-    /// ("Error resolving URL from bookmark: ") or holds no sound ("Could not
-    /// create sound from: ").
+    /// The picked file's sound, loaded from a copy of its contents (read
+    /// with the bounded reader: at most 8 MB); null without a bookmark, and
+    /// null after a logged line when the file is gone ("Error resolving URL
+    /// from bookmark: ") or holds no sound ("Could not create sound from: ").
     std::unique_ptr<AlertSound> soundFromBookmark();
 
     /// "Basso".

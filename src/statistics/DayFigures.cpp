@@ -77,8 +77,8 @@ std::vector<DayFigures> DailyFigures::between(const std::vector<Posture>& histor
     for (auto entry = firstReaching; entry != history.end() && entry->start < std::min(splitter.rangeEnd(), now);
          ++entry) {
         const auto next = std::next(entry);
-        const TimeInterval end =
-            std::min({entry->start + rule_.longestSpan, next == history.end() ? now : next->start, now});
+        const TimeInterval nextStart = next == history.end() ? now : std::min(next->start, now);
+        const TimeInterval end = entry->start + rule_.countedSpan(entry->start, nextStart);
         splitter.add(entry->state, entry->start, end);
     }
     return days;

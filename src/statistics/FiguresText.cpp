@@ -39,6 +39,13 @@ std::string watchedTimeText(TimeInterval seconds) {
     return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
+std::string spanText(TimeInterval seconds) {
+    const auto whole = static_cast<long long>(std::floor(std::max(seconds, 0.0)));
+    if (whole < 60) return std::to_string(whole) + " s";
+    if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+    return std::to_string(whole / 3600) + " h " + std::to_string(whole / 60 % 60) + " min";
+}
+
 std::string goodPercentText(double percent) { return std::to_string(std::lround(percent)) + " %"; }
 
 std::string todayLine(const DayFigures& today) {

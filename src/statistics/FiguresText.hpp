@@ -11,6 +11,9 @@ namespace spinewise {
 
 /// "3 h 12 min", "45 min", "0 min": whole minutes, rounded down.
 std::string watchedTimeText(TimeInterval seconds);
+/// "45 s", "3 min 12 s", "2 h 5 min": a span of whole seconds, rounded down,
+/// in its two largest units.
+std::string spanText(TimeInterval seconds);
 /// "74 %": the good share rounded to a whole percent.
 std::string goodPercentText(double percent);
 /// "Today: 74 % good (3 h 12 min watched)", or "Today: nothing watched yet".

@@ -2,6 +2,8 @@
 
 #include "foundation/Clock.hpp"
 
+#include <algorithm>
+
 namespace spinewise {
 
 class Preferences;
@@ -36,6 +38,13 @@ struct WatchedTimeRule {
 
     /// The longest an entry counts, in seconds.
     TimeInterval longestSpan = kLiveSpan;
+
+    /// How long an entry that began at `start` counts when the next one began
+    /// at `nextStart`: the time between, at most longestSpan, and nothing
+    /// for a next entry dated earlier.
+    TimeInterval countedSpan(TimeInterval start, TimeInterval nextStart) const {
+        return std::clamp(nextStart - start, TimeInterval{0}, longestSpan);
+    }
 
     /// The rule for these settings. A "scheduleInterval" that selects no mode
     /// is taken as live.

@@ -1,6 +1,8 @@
 #include "windows/HistoryTableModel.hpp"
 
 #include "settings/Preferences.hpp"
+#include "statistics/FiguresText.hpp"
+#include "statistics/WatchedTimeRule.hpp"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -55,14 +57,17 @@ int HistoryTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int HistoryTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int HistoryTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 
 QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const auto entry = rows_[static_cast<std::size_t>(index.row())];
     if (entry >= history().size()) return {};
     const Posture& posture = history()[entry];
-    return index.column() == kDateColumn ? dateText(posture.start) : postureWord(posture.state);
+    if (index.column() == kDateColumn) return dateText(posture.start);
+    if (index.column() == kPostureColumn) return postureWord(posture.state);
+    const auto seconds = lasted(entry);
+    return seconds ? QString::fromStdString(spanText(*seconds)) : QStringLiteral("\u2014");
 }
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -70,11 +75,12 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == kDateColumn) return QStringLiteral("Date");
     if (section == kPostureColumn) return QStringLiteral("Posture");
+    if (section == kLastedColumn) return QStringLiteral("Lasted");
     return {};
 }
 
 void HistoryTableModel::sort(int column, Qt::SortOrder order) {
-    if (column != kDateColumn && column != kPostureColumn) return;
+    if (column != kDateColumn && column != kPostureColumn && column != kLastedColumn) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<Row> entries;
@@ -105,14 +111,43 @@ void HistoryTableModel::historyDidChange() {
         endResetModel();
         return;
     }
-    for (auto entry = static_cast<Row>(rows_.size()); entry < entries.size(); ++entry) {
+    const auto firstNew = static_cast<Row>(rows_.size());
+    if (firstNew == entries.size()) return;
+    for (auto entry = firstNew; entry < entries.size(); ++entry) {
         const auto place = std::ranges::upper_bound(rows_, entry, [this](Row a, Row b) { return isAbove(a, b); });
         const auto row = static_cast<int>(place - rows_.begin());
         beginInsertRows({}, row, row);
         rows_.insert(place, entry);
         endInsertRows();
     }
+    // The entry that was last got a successor: its span is known now.
+    if (firstNew > 0) {
+        const auto row = static_cast<int>(std::ranges::find(rows_, firstNew - 1) - rows_.begin());
+        lastedChanged(row, row);
+    }
 }
+
+void HistoryTableModel::spansDidChange() {
+    if (!rows_.empty()) lastedChanged(0, static_cast<int>(rows_.size()) - 1);
+}
+
+void HistoryTableModel::lastedChanged(int first, int last) {
+    // Changed keys: the order by duration is made again.
+    if (sortColumn_ == kLastedColumn) {
+        sort(sortColumn_, sortOrder_);
+        first = 0;
+        last = static_cast<int>(rows_.size()) - 1;
+    }
+    emit dataChanged(index(first, kLastedColumn), index(last, kLastedColumn), {Qt::DisplayRole});
+}
+
+std::optional<TimeInterval> HistoryTableModel::lasted(Row entry) const {
+    const auto& entries = history();
+    if (entry + 1 >= entries.size()) return std::nullopt;
+    return WatchedTimeRule::forSettings(preferences_).countedSpan(entries[entry].start, entries[entry + 1].start);
+}
+
+TimeInterval HistoryTableModel::lastedKey(Row entry) const { return lasted(entry).value_or(-1); }
 
 const std::vector<Posture>& HistoryTableModel::history() const { return preferences_.history(); }
 
@@ -121,6 +156,7 @@ bool HistoryTableModel::isAbove(Row a, Row b) const {
     std::weak_ordering key = std::weak_ordering::equivalent;
     if (sortColumn_ == kDateColumn) key = std::weak_order(entries[a].start, entries[b].start);
     if (sortColumn_ == kPostureColumn) key = wordRank(entries[a].state) <=> wordRank(entries[b].state);
+    if (sortColumn_ == kLastedColumn) key = std::weak_order(lastedKey(a), lastedKey(b));
     if (sortOrder_ == Qt::DescendingOrder) key = 0 <=> key;
     return key != 0 ? key < 0 : a < b;
 }
@@ -128,6 +164,7 @@ bool HistoryTableModel::isAbove(Row a, Row b) const {
 std::vector<HistoryTableModel::Row> HistoryTableModel::sortedRows() const {
     if (sortColumn_ == kDateColumn) return rowsByDate();
     if (sortColumn_ == kPostureColumn) return rowsByPosture();
+    if (sortColumn_ == kLastedColumn) return rowsByLasted();
     std::vector<Row> rows(history().size());
     std::iota(rows.begin(), rows.end(), Row{0});
     return rows;
@@ -164,6 +201,19 @@ std::vector<HistoryTableModel::Row> HistoryTableModel::rowsByPosture() const {
     }
     std::vector<Row> rows(entries.size());
     for (Row entry = 0; entry < entries.size(); ++entry) rows[nextRow[wordRank(entries[entry].state)]++] = entry;
+    return rows;
+}
+
+std::vector<HistoryTableModel::Row> HistoryTableModel::rowsByLasted() const {
+    const auto& entries = history();
+    const auto rule = WatchedTimeRule::forSettings(preferences_);
+    std::vector<TimeInterval> keys(entries.size(), -1);
+    for (std::size_t entry = 0; entry + 1 < entries.size(); ++entry)
+        keys[entry] = rule.countedSpan(entries[entry].start, entries[entry + 1].start);
+    std::vector<Row> rows(entries.size());
+    std::iota(rows.begin(), rows.end(), Row{0});
+    std::ranges::stable_sort(
+        rows, [&](Row a, Row b) { return sortOrder_ == Qt::AscendingOrder ? keys[a] < keys[b] : keys[b] < keys[a]; });
     return rows;
 }
 

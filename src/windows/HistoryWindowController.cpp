@@ -147,6 +147,10 @@ void HistoryWindowController::windowDidLoad() {
     clearHistoryAction_->setEnabled(rows_->rowCount() > 0);
     historyObservation_ = notifications_.addObserver(std::string(Preferences::Notifications::historyDidChange),
                                                      [this] { historyDidChange(); });
+    spanSettings_ = std::make_unique<PreferenceBindings>(preferences_);
+    for (const auto key :
+         {PreferenceKey::scheduleInterval, PreferenceKey::correctPostureTime, PreferenceKey::unknownPostureTime})
+        spanSettings_->follow(key, [this] { rows_->spansDidChange(); });
 }
 
 void HistoryWindowController::historyDidChange() {

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.hpp"
 #include "foundation/ObserverRegistry.hpp"
+#include "windows/PreferenceBindings.hpp"
 #include "windows/TimeZoneCalendar.hpp"
 
 #include <QLocale>
@@ -83,6 +84,8 @@ private:
     QAction* exportAction_ = nullptr;
     HistoryStatisticsPanel* statistics_ = nullptr;
     ObservationToken historyObservation_;
+    /// The settings that bound the Lasted column's spans.
+    std::unique_ptr<PreferenceBindings> spanSettings_;
 };
 
 }  // namespace spinewise

@@ -25,15 +25,32 @@ MonitoringViewController::MonitoringViewController(Preferences& preferences, QWi
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Check posture:"), intervalSlider_);
-    addSecondsRow(QStringLiteral("Correct posture after:"), &Preferences::correctPostureTime,
-                  &Preferences::setCorrectPostureTime, PreferenceKey::correctPostureTime)
-        ->setObjectName(QStringLiteral("correctPostureTime"));
-    addSecondsRow(QStringLiteral("Poor posture after:"), &Preferences::poorPostureTime,
-                  &Preferences::setPoorPostureTime, PreferenceKey::poorPostureTime)
-        ->setObjectName(QStringLiteral("poorPostureTime"));
-    addSecondsRow(QStringLiteral("No face after:"), &Preferences::unknownPostureTime,
-                  &Preferences::setUnknownPostureTime, PreferenceKey::unknownPostureTime)
-        ->setObjectName(QStringLiteral("unknownPostureTime"));
+    intervalSlider_->setToolTip(
+        QStringLiteral("Live: the camera watches all the time. 1 to 5 min: a short check each time, the camera off "
+                       "in between. Manual: only when you choose \u201CCheck Posture\u201D or press the shortcut."));
+    const struct {
+        const char* label;
+        const char* name;
+        const char* tip;
+        double (Preferences::*read)() const;
+        void (Preferences::*write)(double);
+        std::string_view key;
+    } secondsRows[] = {
+        {"Correct posture after:", "correctPostureTime",
+         "How long your eyes must stay above the line before the alert goes away", &Preferences::correctPostureTime,
+         &Preferences::setCorrectPostureTime, PreferenceKey::correctPostureTime},
+        {"Poor posture after:", "poorPostureTime", "How long your eyes may stay below the line before the alert comes",
+         &Preferences::poorPostureTime, &Preferences::setPoorPostureTime, PreferenceKey::poorPostureTime},
+        {"No face after:", "unknownPostureTime",
+         "How long the camera may see no face (you left, or the light is poor) before the alert goes away and the "
+         "check ends",
+         &Preferences::unknownPostureTime, &Preferences::setUnknownPostureTime, PreferenceKey::unknownPostureTime},
+    };
+    for (const auto& row : secondsRows) {
+        QDoubleSpinBox* seconds = addSecondsRow(QString::fromUtf8(row.label), row.read, row.write, row.key);
+        seconds->setObjectName(QString::fromUtf8(row.name));
+        seconds->setToolTip(QString::fromUtf8(row.tip));
+    }
     form->addRow(QString(), showStatusItemCheckBox_);
     form->addRow(QString(), withoutStatusItemHint_);
 
@@ -50,7 +67,9 @@ MonitoringViewController::MonitoringViewController(Preferences& preferences, QWi
     bindings_.follow(PreferenceKey::showStatusBarItem, [this] {
         const QSignalBlocker quiet(showStatusItemCheckBox_);
         showStatusItemCheckBox_->setChecked(preferences_.showStatusBarItem());
-        withoutStatusItemHint_->setHidden(preferences_.showStatusBarItem());
+        // The row goes with its hint, spacing and all.
+        static_cast<QFormLayout*>(layout())->setRowVisible(withoutStatusItemHint_, !preferences_.showStatusBarItem());
+        fitWindowToContent();
     });
 }
 

@@ -1,7 +1,8 @@
 #include "windows/NotificationsViewController.hpp"
 
 #include "foundation/Log.hpp"
-#include "foundation/WaveFileCheck.hpp"
+#include "foundation/XdgBaseDirectories.hpp"
+#include "platform/sound/SoundFile.hpp"
 #include "settings/DefaultSound.hpp"
 #include "settings/Preferences.hpp"
 #include "shortcut/ShortcutRecorder.hpp"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -22,6 +24,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -30,6 +33,14 @@ namespace spinewise {
 namespace {
 
 constexpr int kTransparencySteps = 100;
+
+/// What each alert style does, in the order of kAlertStyles.
+constexpr std::array<const char*, kAlertStyles.size()> kAlertStyleTips{
+    "A tinted layer over every screen that lets every click through, until you have sat upright for the time "
+    "\"Correct posture after:\" sets (Monitoring tab)",
+    "A coloured glow along the screen edges; the rest of the screen stays clear",
+    "A notification from the desktop, replaced while the posture stays poor",
+    "No picture: only the sound, when \"Play a sound\" is on"};
 
 QColor qColor(const Color& color) { return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue)); }
 
@@ -62,10 +73,10 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
                                                          std::function<void()> playSound, QWidget* parent)
     : PreferencesViewController(QStringLiteral("Notifications"), parent), preferences_(preferences),
       userDefaults_(std::move(userDefaults)), playSound_(std::move(playSound)), alertStyleBox_(new QComboBox(this)),
-      colorButton_(new QPushButton(this)), transparencySlider_(new QSlider(Qt::Horizontal, this)),
-      playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)), soundRow_(new QWidget(this)),
-      soundFileLabel_(new QLabel(soundRow_)), soundProblemLabel_(new QLabel(this)),
-      shortcutRecorder_(new ShortcutRecorder(this)), bindings_(preferences) {
+      colorButton_(new QPushButton(this)), transparencySlider_(new QSlider(Qt::Horizontal)),
+      transparencyValue_(new QLabel), playSoundCheckBox_(new QCheckBox(QStringLiteral("Play a sound"), this)),
+      soundRow_(new QWidget(this)), soundFileLabel_(new QLabel(soundRow_)), soundProblemLabel_(new QLabel(this)),
+      shortcutRecorder_(new ShortcutRecorder(this)), form_(new QFormLayout(this)), bindings_(preferences) {
     alertStyleBox_->setObjectName(QStringLiteral("alertStyleBox"));
     for (const char* title : kAlertStyleTitles) alertStyleBox_->addItem(QString::fromUtf8(title));
     const AlertStyle style = storedAlertStyle(userDefaults_);
@@ -75,12 +86,18 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     colorButton_->setIconSize(kSwatchSize);
     transparencySlider_->setObjectName(QStringLiteral("transparencySlider"));
     transparencySlider_->setRange(0, kTransparencySteps);
+    transparencyValue_->setObjectName(QStringLiteral("transparencyValue"));
+    // Wide enough for "100 %", so that the slider keeps its length.
+    transparencyValue_->setMinimumWidth(transparencyValue_->fontMetrics().horizontalAdvance(QStringLiteral("100 %")));
+    transparencyValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* transparencyRow = new QHBoxLayout;
+    transparencyRow->addWidget(transparencySlider_, 1);
+    transparencyRow->addWidget(transparencyValue_);
     playSoundCheckBox_->setObjectName(QStringLiteral("playSoundCheckBox"));
     soundRow_->setObjectName(QStringLiteral("soundRow"));
     soundFileLabel_->setObjectName(QStringLiteral("soundFileLabel"));
     soundProblemLabel_->setObjectName(QStringLiteral("soundProblemLabel"));
     soundProblemLabel_->setWordWrap(true);
-    soundProblemLabel_->hide();
     auto* browseButton = new QPushButton(QStringLiteral("Browse\u2026"), soundRow_);
     browseButton->setObjectName(QStringLiteral("browseSoundButton"));
     auto* playButton = new QPushButton(QStringLiteral("Play"), soundRow_);
@@ -93,19 +110,22 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     soundRow->addWidget(playButton);
     soundRow->addWidget(resetButton);
 
-    auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Alert:"), alertStyleBox_);
-    form->addRow(QStringLiteral("Overlay colour:"), colorButton_);
-    form->addRow(QStringLiteral("Transparency:"), transparencySlider_);
-    form->addRow(QString(), playSoundCheckBox_);
-    form->addRow(QStringLiteral("Sound:"), soundRow_);
-    form->addRow(QString(), soundProblemLabel_);
-    form->addRow(QStringLiteral("Check posture shortcut:"), shortcutRecorder_);
+    form_->addRow(QStringLiteral("Alert:"), alertStyleBox_);
+    form_->addRow(QStringLiteral("Overlay colour:"), colorButton_);
+    form_->addRow(QStringLiteral("Transparency:"), transparencyRow);
+    form_->addRow(QString(), playSoundCheckBox_);
+    form_->addRow(QStringLiteral("Sound:"), soundRow_);
+    form_->addRow(QString(), soundProblemLabel_);
+    form_->setRowVisible(soundProblemLabel_, false);
+    form_->addRow(QStringLiteral("Check posture shortcut:"), shortcutRecorder_);
+    addTooltips();
 
     connect(alertStyleBox_, &QComboBox::currentIndexChanged, this, [this](int index) { alertStyleChosen(index); });
     connect(colorButton_, &QPushButton::clicked, this, [this] { chooseNotificationColor(); });
-    connect(transparencySlider_, &QSlider::valueChanged, this,
-            [this](int value) { preferences_.setNotificationTransparency(double(value) / kTransparencySteps); });
+    connect(transparencySlider_, &QSlider::valueChanged, this, [this](int value) {
+        showTransparency(value);
+        preferences_.setNotificationTransparency(double(value) / kTransparencySteps);
+    });
     connect(playSoundCheckBox_, &QCheckBox::toggled, this,
             [this](bool on) { preferences_.setPlayNotificationSound(on); });
     connect(browseButton, &QPushButton::clicked, this, [this] { browseNotificationSound(); });
@@ -118,6 +138,7 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
     bindings_.follow(PreferenceKey::notificationTransparency, [this] {
         const QSignalBlocker quiet(transparencySlider_);
         transparencySlider_->setValue(int(std::lround(preferences_.notificationTransparency() * kTransparencySteps)));
+        showTransparency(transparencySlider_->value());
     });
     bindings_.follow(PreferenceKey::playNotificationSound, [this] {
         const QSignalBlocker quiet(playSoundCheckBox_);
@@ -125,6 +146,21 @@ NotificationsViewController::NotificationsViewController(Preferences& preference
         soundRow_->setEnabled(preferences_.playNotificationSound());
     });
     bindings_.follow(PreferenceKey::notificationSoundFilename, [this] { refreshSoundName(); });
+}
+
+void NotificationsViewController::addTooltips() {
+    alertStyleBox_->setToolTip(QStringLiteral("How Spinewise shows that your posture has been poor for too long"));
+    for (std::size_t style = 0; style < kAlertStyleTips.size(); ++style)
+        alertStyleBox_->setItemData(int(style), QString::fromUtf8(kAlertStyleTips[style]), Qt::ToolTipRole);
+    const QString transparency = QStringLiteral("How much of the screen shows through the overlay");
+    transparencySlider_->setToolTip(transparency);
+    transparencyValue_->setToolTip(transparency);
+    shortcutRecorder_->setToolTip(
+        QStringLiteral("A key combination that checks your posture at once, from any program. Click to record one."));
+}
+
+void NotificationsViewController::showTransparency(int percent) {
+    transparencyValue_->setText(QStringLiteral("%1 %").arg(percent));
 }
 
 void NotificationsViewController::viewDidAppear() {
@@ -143,6 +179,7 @@ void NotificationsViewController::enableOverlaySettings(AlertStyle style) {
     const bool overlay = style == AlertStyle::coverScreen || style == AlertStyle::edgeGlow;
     colorButton_->setEnabled(overlay);
     transparencySlider_->setEnabled(overlay);
+    transparencyValue_->setEnabled(overlay);
 }
 
 QFileDialog& NotificationsViewController::browseNotificationSound() {
@@ -152,6 +189,8 @@ QFileDialog& NotificationsViewController::browseNotificationSound() {
         soundDialog_->setAttribute(Qt::WA_DeleteOnClose);
         soundDialog_->setFileMode(QFileDialog::ExistingFile);
         soundDialog_->setNameFilter(QString::fromLatin1(kSoundFileFilter));
+        const auto theme = XdgBaseDirectories::ofProcess().dataFolder(kSoundThemeFolder);
+        soundDialog_->setDirectory(theme ? QFile::decodeName(theme->c_str()) : QDir::homePath());
         connect(soundDialog_, &QFileDialog::accepted, this,
                 [this] { soundFileChosen(soundDialog_->selectedUrls().value(0)); });
     }
@@ -162,10 +201,11 @@ QFileDialog& NotificationsViewController::browseNotificationSound() {
 
 void NotificationsViewController::soundFileChosen(const QUrl& location) {
     if (location.isEmpty()) return;
-    const auto read = readWaveFile(QFile::encodeName(location.toLocalFile()).toStdString());
-    if (read.problem) {
-        showSoundProblem(QStringLiteral("\u201C%1\u201D cannot be used: %2.")
-                             .arg(location.fileName(), QString::fromStdString(*read.problem)));
+    // Decoded as the alert will decode it, so that what is refused here is what would not play.
+    const auto decoded = readSoundFile(QFile::encodeName(location.toLocalFile()).toStdString(), SampleFormat{});
+    if (!decoded.sound) {
+        showSoundProblem(QStringLiteral("\u201C%1\u201D cannot be used. %2.")
+                             .arg(location.fileName(), QString::fromStdString(decoded.problem)));
         return;
     }
     showSoundProblem({});
@@ -193,7 +233,9 @@ void NotificationsViewController::refreshSoundName() {
 
 void NotificationsViewController::showSoundProblem(const QString& problem) {
     soundProblemLabel_->setText(problem);
-    soundProblemLabel_->setHidden(problem.isEmpty());
+    // The row goes with its message, spacing and all; the window fits the tab again.
+    form_->setRowVisible(soundProblemLabel_, !problem.isEmpty());
+    fitWindowToContent();
 }
 
 QColorDialog& NotificationsViewController::chooseNotificationColor() {

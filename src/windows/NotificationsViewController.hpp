@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QColorDialog;
 class QFileDialog;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -35,7 +36,9 @@ class ShortcutRecorder;
 class NotificationsViewController final : public PreferencesViewController, private ShortcutRecorderDelegate {
 public:
     /// What the name filter of the sound dialog offers: the files the program can play.
-    static constexpr const char* kSoundFileFilter = "WAVE sounds (*.wav *.wave)";
+    static constexpr const char* kSoundFileFilter = "Sounds (*.oga *.ogg *.opus *.flac *.mp3 *.wav *.wave)";
+    /// The desktop's sound theme, under an XDG data folder: where the sound dialog opens when it exists.
+    static constexpr const char* kSoundThemeFolder = "sounds/freedesktop/stereo";
     /// How the default sound is named on the tab.
     static constexpr const char* kDefaultSoundTitle = "Basso (built in)";
     /// The alert styles' titles, in the order of kAlertStyles.
@@ -52,10 +55,11 @@ public:
     /// Shows the shortcut setting in the recorder.
     void viewDidAppear() override;
 
-    /// Opens a file dialog that picks one WAVE file (or raises the open one).
-    /// Accepting a file that can be played stores its bookmark and shows its
-    /// name; a file that cannot is refused with the reason shown on the tab,
-    /// and the sound stays as it was.
+    /// Opens a file dialog that picks one sound file (or raises the open one),
+    /// in the desktop's sound theme folder when there is one, else in the home
+    /// folder. Accepting a file that can be played (decoded as the alert
+    /// decodes it) stores its bookmark and shows its name; a file that cannot
+    /// is refused with the reason shown on the tab, and the sound stays as it was.
     QFileDialog& browseNotificationSound();
     /// Goes back to the default sound and forgets the picked file's bookmark.
     void resetNotificationSound();
@@ -69,6 +73,8 @@ private:
     void soundFileChosen(const QUrl& location);
     void refreshSoundName();
     void showSoundProblem(const QString& problem);
+    void showTransparency(int percent);
+    void addTooltips();
 
     bool shortcutRecorderShouldBeginRecording(ShortcutRecorder& recorder) override;
     bool shortcutRecorderCanRecordShortcut(ShortcutRecorder& recorder, const KeyShortcut& shortcut) override;
@@ -82,6 +88,8 @@ private:
     QComboBox* alertStyleBox_;
     QPushButton* colorButton_;
     QSlider* transparencySlider_;
+    /// The transparency in percent, beside its slider.
+    QLabel* transparencyValue_;
     QCheckBox* playSoundCheckBox_;
     /// The sound's name, the buttons that pick, play and reset it: off while the sound is off.
     QWidget* soundRow_;
@@ -89,6 +97,7 @@ private:
     /// Why the last picked file was refused; hidden otherwise.
     QLabel* soundProblemLabel_;
     ShortcutRecorder* shortcutRecorder_;
+    QFormLayout* form_;
     QPointer<QFileDialog> soundDialog_;
     PreferenceBindings bindings_;
 };

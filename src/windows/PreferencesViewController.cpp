@@ -3,6 +3,8 @@
 #include "windows/PreferencesWindow.hpp"
 #include "windows/PreferencesWindowController.hpp"
 
+#include <QLayout>
+
 namespace spinewise {
 
 PreferencesViewController::PreferencesViewController(QString label, QWidget* parent)
@@ -26,5 +28,20 @@ void PreferencesViewController::viewDidAppear() {
 }
 
 void PreferencesViewController::viewDidDisappear() {}
+
+void PreferencesViewController::fitWindowToContent() {
+    const auto* preferencesWindow = dynamic_cast<const PreferencesWindow*>(window());
+    if (!preferencesWindow || !initialSize_ || !isVisible()) return;
+    // The layouts up to the window's own take the changed rows now, not at
+    // their next pass, so that the window's least size holds no row that went.
+    for (QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget())
+        widget->updateGeometry();
+    if (QLayout* windowLayout = window()->layout()) {
+        windowLayout->invalidate();
+        windowLayout->activate();
+    }
+    if (auto* controller = preferencesWindow->controller())
+        controller->resizeWindow(*this, initialSize_->expandedTo(sizeHint()));
+}
 
 }  // namespace spinewise

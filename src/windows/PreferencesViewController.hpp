@@ -34,6 +34,12 @@ public:
     virtual void viewDidAppear();
     virtual void viewDidDisappear();
 
+protected:
+    /// Sizes the preferences window again after a row of the tab appeared or
+    /// went: to initialSize, or larger where the content now asks for more.
+    /// Does nothing before the tab appeared in a preferences window.
+    void fitWindowToContent();
+
 private:
     QString label_;
     std::optional<QSize> initialSize_;

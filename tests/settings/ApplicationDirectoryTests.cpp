@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace spinewise::testing {
 namespace {
@@ -49,6 +52,45 @@ INSTANTIATE_TEST_SUITE_P(
         XdgCase{"NoHome", {}, std::nullopt, std::nullopt},
         XdgCase{"EmptyHome", {{"HOME", ""}}, std::nullopt, std::nullopt}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(XdgDataDirectories, TheDataHomeThenTheListedFoldersElseTheDefaultOnes) {
+    const struct {
+        std::optional<std::string> listed;
+        std::vector<std::filesystem::path> directories;
+    } cases[] = {
+        {std::nullopt, {"/home/u/.local/share", "/usr/local/share", "/usr/share"}},
+        {"", {"/home/u/.local/share", "/usr/local/share", "/usr/share"}},
+        {"/opt/share:relative::/usr/share", {"/home/u/.local/share", "/opt/share", "/usr/share"}},
+        {"relative only", {"/home/u/.local/share", "/usr/local/share", "/usr/share"}},
+    };
+    for (const auto& [listed, directories] : cases) {
+        const XdgBaseDirectories xdg([&](const char* name) -> std::optional<std::string> {
+            if (std::string_view(name) == "HOME") return "/home/u";
+            if (std::string_view(name) == "XDG_DATA_DIRS") return listed;
+            return std::nullopt;
+        });
+        EXPECT_EQ(xdg.dataDirectories(), directories) << listed.value_or("(unset)");
+    }
+}
+
+TEST(XdgDataDirectories, TheFirstFolderThatHoldsTheRelativeFolder) {
+    TemporaryDirectory root;
+    const auto home = root.path() / "home";
+    const auto system = root.path() / "system";
+    const XdgBaseDirectories xdg([&](const char* name) -> std::optional<std::string> {
+        if (std::string_view(name) == "XDG_DATA_HOME") return home.string();
+        if (std::string_view(name) == "XDG_DATA_DIRS") return system.string();
+        return std::nullopt;
+    });
+    EXPECT_EQ(xdg.dataFolder("sounds/theme"), std::nullopt);
+    std::filesystem::create_directories(system / "sounds/theme");
+    std::filesystem::create_directories(home / "sounds");
+    std::ofstream(home / "sounds/theme") << "a file, not a folder";
+    EXPECT_EQ(xdg.dataFolder("sounds/theme"), system / "sounds/theme");
+    std::filesystem::remove(home / "sounds/theme");
+    std::filesystem::create_directories(home / "sounds/theme");
+    EXPECT_EQ(xdg.dataFolder("sounds/theme"), home / "sounds/theme");
+}
 
 mode_t permissionsOf(const std::filesystem::path& path) {
     struct stat info {};

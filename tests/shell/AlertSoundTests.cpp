@@ -1,5 +1,5 @@
 // The alert sound: which file plays (the user's pick or "Basso"), what is
-// logged when the pick cannot be used, WAVE decoding and quiet playback.
+// logged when the pick cannot be used, decoding for the output and quiet playback.
 #include "support/ShellTestSupport.hpp"
 
 #include "settings/DefaultSound.hpp"
@@ -10,6 +10,7 @@
 #include "support/TestPreferences.hpp"
 
 #include <QFile>
+#include <QMediaDevices>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,6 +74,16 @@ TEST_F(AlertSoundSourceTest, APickedWaveFileIsLoadedFromACopyOfItsContents) {
     EXPECT_THAT(log.lines(), IsEmpty());
 }
 
+TEST_F(AlertSoundSourceTest, APickedFileOfAnotherFormatIsLoadedAsWell) {
+    const auto oga = std::filesystem::path(SPINEWISE_SOUND_FIXTURES_DIR) / "tone.oga";
+    pick(oga.string());
+    log.clear();
+
+    EXPECT_NE(source.alertSound(), nullptr);
+    EXPECT_THAT(*sounds.events, ElementsAre("load " + std::to_string(std::filesystem::file_size(oga)) + " bytes"));
+    EXPECT_THAT(log.lines(), IsEmpty());
+}
+
 TEST_F(AlertSoundSourceTest, APickThatCannotBeUsedIsLoggedAndBassoPlays) {
     const auto missing = userFile("Gone.wav");
     const auto folder = userFile("Folder.wav");
@@ -81,6 +92,10 @@ TEST_F(AlertSoundSourceTest, APickThatCannotBeUsedIsLoggedAndBassoPlays) {
     writeBytes(notSound, "RIFF but not a wave file at all, nothing to decode here");
     const auto truncated = userFile("Short.wav");
     writeBytes(truncated, waveFile(100).left(20));
+    const auto tooLong = std::filesystem::path(SPINEWISE_SOUND_FIXTURES_DIR) / "eleven-seconds.ogg";
+    const auto tooLarge = userFile("Huge.flac");
+    writeBytes(tooLarge, "fLaC");
+    std::filesystem::resize_file(tooLarge, 8 * 1024 * 1024 + 1);
 
     const struct {
         std::string bookmark;
@@ -91,6 +106,8 @@ TEST_F(AlertSoundSourceTest, APickThatCannotBeUsedIsLoggedAndBassoPlays) {
         {folder.string(), "Could not create sound from: " + folder.string()},
         {notSound.string(), "Could not create sound from: " + notSound.string()},
         {truncated.string(), "Could not create sound from: " + truncated.string()},
+        {tooLong.string(), "Could not create sound from: " + tooLong.string()},
+        {tooLarge.string(), "Could not create sound from: " + tooLarge.string()},
     };
     for (const auto& [bookmark, line] : cases) {
         SCOPED_TRACE(bookmark);
@@ -131,24 +148,27 @@ TEST(AlertSoundSourceDeathTest, AMissingBassoStopsTheProgram) {
     EXPECT_DEATH(source.alertSound(), "Fatal error: Missing resource: .*sounds/Basso.wav");
 }
 
-TEST(WaveAudioTest, DecodesTheSamplesOfAWaveFile) {
-    const auto basso = decodeWave(bassoContents());
+TEST(PcmAudioTest, DecodesIntoTheOutputsFormat) {
+    const SampleFormat output{44100, 2, SampleFormat::Type::float32};
+    const auto basso = decodePcm(bassoContents(), output);
     ASSERT_TRUE(basso);
-    EXPECT_EQ(basso->format.sampleRate(), 22050);
-    EXPECT_EQ(basso->format.channelCount(), 1);
-    EXPECT_EQ(basso->format.sampleFormat(), QAudioFormat::Int16);
-    EXPECT_EQ(basso->samples.size(), 8820 * 2);
+    EXPECT_EQ(basso->format.sampleRate(), 44100);
+    EXPECT_EQ(basso->format.channelCount(), 2);
+    EXPECT_EQ(basso->format.sampleFormat(), QAudioFormat::Float);
+    // Basso: 8820 frames at 22050 a second, twice as many at 44100.
+    EXPECT_NEAR(double(basso->samples.size()) / basso->format.bytesPerFrame(), 17640, 64);
 
-    const auto made = decodeWave(waveFile(3));
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made->samples, QByteArray(6, '\0'));
+    std::string problem;
+    EXPECT_FALSE(decodePcm(QByteArray("ID3\x03 an mp3 file"), output, &problem));
+    EXPECT_EQ(problem, "Not a sound file");
 }
 
-TEST(WaveAudioTest, GivesNothingForOtherContents) {
-    for (const QByteArray& contents :
-         {QByteArray(), QByteArray("ID3\x03 an mp3 file"), waveFile(100).left(30), QByteArray(200, 'x')}) {
-        EXPECT_FALSE(decodeWave(contents)) << contents.left(16).toStdString();
-    }
+TEST(PcmAudioTest, TheOutputsPreferredFormatOrTwoSixteenBitChannelsWithoutADevice) {
+    EXPECT_EQ(sampleFormatFor(QAudioDevice()), (SampleFormat{48000, 2, SampleFormat::Type::signed16}));
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull()) return;
+    const SampleFormat format = sampleFormatFor(output);
+    EXPECT_TRUE(output.isFormatSupported(decodePcm(bassoContents(), format)->format));
 }
 
 TEST(QtAlertSoundTest, PlaysQuietlyWhereThereIsNoAudioDevice) {

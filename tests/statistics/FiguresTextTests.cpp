@@ -28,6 +28,19 @@ TEST(FiguresText, WatchedTimeInWholeMinutes) {
     }
 }
 
+TEST(FiguresText, SpansInTheirTwoLargestUnits) {
+    for (const auto& [seconds, text] : std::vector<DurationCase>{{-3, "0 s"},
+                                                                 {0.9, "0 s"},
+                                                                 {59.9, "59 s"},
+                                                                 {60, "1 min 0 s"},
+                                                                 {105, "1 min 45 s"},
+                                                                 {3599, "59 min 59 s"},
+                                                                 {3600, "1 h 0 min"},
+                                                                 {26 * 3600 + 5 * 60 + 59, "26 h 5 min"}}) {
+        EXPECT_EQ(spanText(seconds), text) << seconds;
+    }
+}
+
 TEST(FiguresText, TodaysLine) {
     const DayFigures today{.correctSeconds = 8524.8, .poorSeconds = 2995.2};  // 74 % of 3 h 12 min
     EXPECT_EQ(todayLine(today), "Today: 74 % good (3 h 12 min watched)");

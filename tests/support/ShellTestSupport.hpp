@@ -31,11 +31,11 @@ private:
     std::shared_ptr<SoundEvents> events_;
 };
 
-/// A SoundMaker that decodes as the program does (WAVE files) and records what the sounds do.
+/// A SoundMaker that decodes as the program does and records what the sounds do.
 struct RecordingSounds {
     SoundMaker maker() const {
         return [events = events](const QByteArray& contents) -> std::unique_ptr<AlertSound> {
-            if (!decodeWave(contents)) return nullptr;
+            if (!decodePcm(contents, SampleFormat{})) return nullptr;
             events->push_back("load " + std::to_string(contents.size()) + " bytes");
             return std::make_unique<RecordingSound>(contents.size(), events);
         };

@@ -50,6 +50,13 @@ std::vector<Posture> timeOrderedHistory() {
     return {entry(State::correct, 1), entry(State::poor, 2), entry(State::unknown, 3), entry(State::correct, 4)};
 }
 
+/// Spans of 40 s, 5 s, 1158 s (more than a monitoring cycle of the default
+/// settings, 1 min 45 s) and 59 s, then the running entry.
+std::vector<Posture> spannedHistory() {
+    return {entry(State::correct, 0), entry(State::poor, 40), entry(State::unknown, 45), entry(State::correct, 1203),
+            entry(State::poor, 1262)};
+}
+
 struct SortCase {
     std::string name;
     std::vector<Posture> (*history)();
@@ -61,6 +68,7 @@ void PrintTo(const SortCase& sortCase, std::ostream* out) { *out << sortCase.nam
 
 constexpr int kDate = HistoryTableModel::kDateColumn;
 constexpr int kPosture = HistoryTableModel::kPostureColumn;
+constexpr int kLasted = HistoryTableModel::kLastedColumn;
 
 const std::vector<SortCase> kSortCases{
     {"HistoryOrderUntilSorted", mixedHistory, std::nullopt, {"G10", "P30", "U20", "G20", "P05"}},
@@ -80,6 +88,11 @@ const std::vector<SortCase> kSortCases{
      mixedHistory,
      {{kPosture, Qt::DescendingOrder}},
      {"U20", "P30", "P05", "G10", "G20"}},
+    {"LastedAscendingTheRunningEntryFirst",
+     spannedHistory,
+     {{kLasted, Qt::AscendingOrder}},
+     {"P02", "P40", "G00", "G03", "U45"}},
+    {"LastedDescending", spannedHistory, {{kLasted, Qt::DescendingOrder}}, {"U45", "G03", "G00", "P40", "P02"}},
     {"TimeOrderedDateAscending", timeOrderedHistory, {{kDate, Qt::AscendingOrder}}, {"G01", "P02", "U03", "G04"}},
     {"TimeOrderedDateDescending", timeOrderedHistory, {{kDate, Qt::DescendingOrder}}, {"G04", "U03", "P02", "G01"}},
 };
@@ -113,7 +126,7 @@ TEST_P(HistoryTableModelSortTable, RowsInSortOrder) {
     preferences.setHistory(GetParam().history());
     const auto model = makeModel(GetParam().sort);
 
-    EXPECT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->columnCount(), 3);
     EXPECT_EQ(describe(*model), GetParam().rows);
 }
 
@@ -144,6 +157,28 @@ TEST_F(HistoryTableModelTest, HeadersAndVerdictWords) {
     std::vector<QString> words;
     for (int row = 0; row < model->rowCount(); ++row) words.push_back(model->index(row, kPosture).data().toString());
     EXPECT_THAT(words, ElementsAre("Good", "Poor", "Unknown"));
+}
+
+TEST_F(HistoryTableModelTest, LastedIsTheTimeUntilTheNextEntryCappedAtOneMonitoringCycle) {
+    preferences.setHistory(spannedHistory());
+    const auto model = makeModel(std::nullopt);
+    const auto lastedColumn = [&] {
+        std::vector<QString> texts;
+        for (int row = 0; row < model->rowCount(); ++row) texts.push_back(model->index(row, kLasted).data().toString());
+        return texts;
+    };
+    EXPECT_EQ(model->headerData(kLasted, Qt::Horizontal).toString(), "Lasted");
+    EXPECT_THAT(lastedColumn(), ElementsAre("40 s", "5 s", "1 min 45 s", "59 s", "\u2014"));
+
+    QSignalSpy changes(model.get(), &QAbstractItemModel::dataChanged);
+    append(*model, {entry(State::correct, 1300)});
+    EXPECT_THAT(lastedColumn(), ElementsAre("40 s", "5 s", "1 min 45 s", "59 s", "38 s", "\u2014"))
+        << "the entry that ran has ended";
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex(), model->index(4, kLasted));
+
+    preferences.setScheduleInterval(0);  // live: a state may last up to 30 minutes
+    EXPECT_EQ(model->index(2, kLasted).data().toString(), "19 min 18 s");
 }
 
 TEST_F(HistoryTableModelTest, AReplacedHistoryResetsTheRowsInTheSameOrder) {

@@ -98,6 +98,21 @@ TEST_F(HistoryWindowControllerTest, TheUsersSortOrderSurvivesNewRecords) {
     EXPECT_THAT(shownPostures(), ElementsAre("Poor", "Good", "Unknown"));
 }
 
+TEST_F(HistoryWindowControllerTest, TheSpansSortedByLengthFollowTheMonitoringSettings) {
+    // 150 s, then 1000 s: both more than a cycle of the default interval (1 min 45 s), less than a live span.
+    preferences.setHistory({{State::poor, 0}, {State::correct, 150}, {State::unknown, 1150}});
+    controller.showWindow();
+    controller.tableView().sortByColumn(HistoryTableModel::kLastedColumn, Qt::DescendingOrder);
+    EXPECT_THAT(shownPostures(), ElementsAre("Poor", "Good", "Unknown")) << "105 s twice, in history order; running";
+
+    preferences.setScheduleInterval(0);  // live
+    EXPECT_THAT(shownPostures(), ElementsAre("Good", "Poor", "Unknown")) << "1000 s, 150 s, running";
+    preferences.setScheduleInterval(6);  // manual: one burst of 5 + 10 + 30 s
+    preferences.setUnknownPostureTime(2);
+    EXPECT_EQ(controller.tableView().model()->index(0, HistoryTableModel::kLastedColumn).data().toString(), "37 s");
+    EXPECT_EQ(controller.tableView().model()->index(1, HistoryTableModel::kLastedColumn).data().toString(), "37 s");
+}
+
 TEST_F(HistoryWindowControllerTest, ClearHistoryAsksFirstWithCancelAsTheDefault) {
     preferences.setHistory({{State::correct, 100}, {State::poor, 200}, {State::unknown, 300}});
     controller.showWindow();

@@ -17,6 +17,7 @@
 #include "windows/calibration/PreviewViewController.hpp"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -142,6 +143,29 @@ TEST_F(LayoutFitTest, EveryTabFitsAtTheWindowsFirstSize) {
             for (const auto& problem : problems) ADD_FAILURE() << problem;
         }
     }
+}
+
+TEST_F(LayoutFitTest, AMessageThatComesAndGoesLeavesTheWindowAsItWas) {
+    controller->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller->window()));
+    EXPECT_TRUE(problemsShowing(1).empty());
+    const QSize before = controller->window().size();
+    auto& tab = dynamic_cast<NotificationsViewController&>(*controller->window().currentTab());
+    const auto pick = [&](const std::filesystem::path& file, const std::string& bytes) {
+        writeFile(file, bytes);
+        QFileDialog& dialog = tab.browseNotificationSound();
+        dialog.selectFile(QString::fromStdString(file.string()));
+        static_cast<QDialog&>(dialog).accept();
+    };
+
+    pick(settings.home.path() / "A sound with a name long enough to wrap on the tab.ogg", "no sound");
+    for (const auto& problem : problemsShowing(1)) ADD_FAILURE() << "with the message: " << problem;
+    EXPECT_GT(controller->window().height(), before.height()) << "the window makes room for the message";
+
+    pick(settings.home.path() / "Chime.wav",
+         readFile(std::filesystem::path(SPINEWISE_SOUND_FIXTURES_DIR) / "tone.wav"));
+    EXPECT_TRUE(problemsShowing(1).empty());
+    EXPECT_EQ(controller->window().size(), before) << "no blank space where the message was";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,14 +136,28 @@ TEST_F(MonitoringViewControllerTest, TurningTheTrayIconOffSaysHowToComeBackHere)
     auto& box = control<QCheckBox>("showStatusItemCheckBox");
     const auto& hint = control<QLabel>("withoutStatusItemHint");
     EXPECT_TRUE(hint.isHidden());
+    const QSize withoutHint = tab.sizeHint();
 
     box.click();
     EXPECT_FALSE(preferences.showStatusBarItem());
     EXPECT_FALSE(hint.isHidden());
     EXPECT_EQ(hint.text(), "Start Spinewise again to open this window.");
+    EXPECT_GT(tab.sizeHint().height(), withoutHint.height());
 
     box.click();
     EXPECT_TRUE(hint.isHidden());
+    EXPECT_EQ(tab.sizeHint(), withoutHint) << "no blank row where the hint was";
+}
+
+TEST_F(MonitoringViewControllerTest, TheIntervalAndThePostureTimesSayWhatTheyMean) {
+    for (const char* name : {"correctPostureTime", "poorPostureTime", "unknownPostureTime"}) {
+        EXPECT_THAT(control<QDoubleSpinBox>(name).toolTip().toStdString(), ::testing::StartsWith("How long")) << name;
+    }
+    EXPECT_THAT(control<QDoubleSpinBox>("poorPostureTime").toolTip().toStdString(),
+                ::testing::HasSubstr("before the alert comes"));
+    EXPECT_THAT(control<QDoubleSpinBox>("correctPostureTime").toolTip().toStdString(),
+                ::testing::HasSubstr("before the alert goes away"));
+    EXPECT_THAT(tab.findChild<IntervalSlider*>()->toolTip().toStdString(), ::testing::HasSubstr("Manual"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace spinewise {
@@ -96,6 +100,7 @@ TEST_F(NotificationsViewControllerTest, TheAlertStyleIsChosenFromFourKeptInTheUs
         EXPECT_EQ(storedAlertStyle(settings.userDefaults), style) << index;
         EXPECT_EQ(control<QPushButton>("colorButton").isEnabled(), overlaySettings) << index;
         EXPECT_EQ(control<QSlider>("transparencySlider").isEnabled(), overlaySettings) << index;
+        EXPECT_EQ(control<QLabel>("transparencyValue").isEnabled(), overlaySettings) << index;
         EXPECT_TRUE(control<QCheckBox>("playSoundCheckBox").isEnabled()) << "the sound is its own switch";
     }
     EXPECT_TRUE(preferences.playNotificationSound());
@@ -124,7 +129,8 @@ TEST_F(NotificationsViewControllerTest, PickingASoundFileStoresItsBookmarkAndSho
     QFileDialog& dialog = tab.browseNotificationSound();
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
-    EXPECT_EQ(dialog.nameFilters(), QStringList{"WAVE sounds (*.wav *.wave)"}) << "only what the program can play";
+    EXPECT_EQ(dialog.nameFilters(), QStringList{"Sounds (*.oga *.ogg *.opus *.flac *.mp3 *.wav *.wave)"})
+        << "only what the program can play";
     dialog.selectFile(QString::fromStdString(path.string()));
     static_cast<QDialog&>(dialog).accept();
 
@@ -144,17 +150,21 @@ TEST_F(NotificationsViewControllerTest, AFileThatCannotBePlayedIsRefusedWithItsR
     const auto huge = soundFile("Huge.wav");
     std::filesystem::resize_file(huge, 9 * 1024 * 1024);  // sparse: refused by its size, unread
 
+    const auto tooLong = settings.home.path() / "Eleven.ogg";
+    std::filesystem::copy_file(std::filesystem::path(SPINEWISE_SOUND_FIXTURES_DIR) / "eleven-seconds.ogg", tooLong);
+
     const struct {
         std::filesystem::path file;
         bool removedBeforeAccepting;
         const char* message;
     } cases[] = {
         {soundFile("Song.ogg", "OggS, a vorbis stream"), false,
-         "\u201CSong.ogg\u201D cannot be used: not a WAVE file."},
+         "\u201CSong.ogg\u201D cannot be used. Not a sound file."},
+        {tooLong, false, "\u201CEleven.ogg\u201D cannot be used. Longer than 10 seconds."},
         {soundFile("Many.wav", manyChannels), false,
-         "\u201CMany.wav\u201D cannot be used: 24577 channels, not 1 to 8."},
-        {huge, false, "\u201CHuge.wav\u201D cannot be used: larger than 8 MB."},
-        {soundFile("Vanishing.wav"), true, "\u201CVanishing.wav\u201D cannot be used: it cannot be read."},
+         "\u201CMany.wav\u201D cannot be used. 24577 channels, not 1 to 8."},
+        {huge, false, "\u201CHuge.wav\u201D cannot be used. Larger than 8 MB."},
+        {soundFile("Vanishing.wav"), true, "\u201CVanishing.wav\u201D cannot be used. It cannot be read."},
     };
     for (const auto& [file, removedBeforeAccepting, message] : cases) {
         SCOPED_TRACE(file.filename().string());
@@ -180,6 +190,89 @@ TEST_F(NotificationsViewControllerTest, AFileThatCannotBePlayedIsRefusedWithItsR
     pickInTheDialog(soundFile("Chime.wav"));
     EXPECT_TRUE(control<QLabel>("soundProblemLabel").isHidden()) << "a good pick takes the refusal away";
     EXPECT_EQ(preferences.notificationSoundFilename(), "Chime.wav");
+}
+
+TEST_F(NotificationsViewControllerTest, TheDesktopsSoundsInEachFormatCanBePicked) {
+    for (const char* name : {"tone.oga", "tone.opus", "tone.flac", "tone.mp3", "tone.wav"}) {
+        SCOPED_TRACE(name);
+        const auto path = settings.home.path() / name;
+        std::filesystem::copy_file(std::filesystem::path(SPINEWISE_SOUND_FIXTURES_DIR) / name, path);
+        pickInTheDialog(path);
+        EXPECT_EQ(preferences.notificationSoundFilename(), name);
+        EXPECT_EQ(preferences.notificationSoundBookmark(), bytesOf(path.string()));
+        EXPECT_TRUE(control<QLabel>("soundProblemLabel").isHidden());
+    }
+}
+
+/// Sets an environment variable for the life of the object.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* before = std::getenv(name)) before_ = before;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentVariable() {
+        if (before_)
+            ::setenv(name_, before_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
+TEST(NotificationsViewControllerDialogTest, TheDialogOpensInTheDesktopsSoundThemeElseAtHome) {
+    testing::SettingsHome settings;
+    const auto dataHome = settings.home.path() / "share";
+    const auto dataDir = settings.home.path() / "system-share";
+    const EnvironmentVariable home("XDG_DATA_HOME", dataHome.string());
+    const EnvironmentVariable dirs("XDG_DATA_DIRS", "relative/ignored:" + dataDir.string());
+    const auto folderOfANewDialog = [&] {
+        NotificationsViewController tab(settings.preferences, settings.userDefaults, [] {});
+        return tab.browseNotificationSound().directory().absolutePath().toStdString();
+    };
+
+    EXPECT_EQ(folderOfANewDialog(), QDir::homePath().toStdString()) << "no theme anywhere";
+    std::filesystem::create_directories(dataDir / "sounds/freedesktop/stereo");
+    EXPECT_EQ(folderOfANewDialog(), (dataDir / "sounds/freedesktop/stereo").string());
+    std::filesystem::create_directories(dataHome / "sounds/freedesktop/stereo");
+    EXPECT_EQ(folderOfANewDialog(), (dataHome / "sounds/freedesktop/stereo").string()) << "the user's own first";
+}
+
+TEST_F(NotificationsViewControllerTest, ARefusalLeavesNoSpaceBehindWhenItGoes) {
+    tab.show();
+    const QSize before = tab.sizeHint();
+    pickInTheDialog(soundFile("Song.ogg", "not a sound at all"));
+    EXPECT_GT(tab.sizeHint().height(), before.height()) << "the refusal takes room";
+
+    pickInTheDialog(soundFile("Chime.wav"));
+    EXPECT_EQ(tab.sizeHint(), before);
+    pickInTheDialog(soundFile("Song.ogg", "not a sound at all"));
+    tab.resetNotificationSound();
+    EXPECT_EQ(tab.sizeHint(), before) << "a reset takes the refusal away as well";
+}
+
+TEST_F(NotificationsViewControllerTest, TheTransparencyShowsItsValue) {
+    auto& value = control<QLabel>("transparencyValue");
+    preferences.setNotificationTransparency(0.25);
+    EXPECT_EQ(value.text(), "25 %");
+    control<QSlider>("transparencySlider").setValue(80);
+    EXPECT_EQ(value.text(), "80 %");
+}
+
+TEST_F(NotificationsViewControllerTest, ControlsWhoseMeaningIsNotObviousHaveTooltips) {
+    auto& styles = control<QComboBox>("alertStyleBox");
+    EXPECT_FALSE(styles.toolTip().isEmpty());
+    QStringList tips;
+    for (int index = 0; index < styles.count(); ++index) tips << styles.itemData(index, Qt::ToolTipRole).toString();
+    EXPECT_EQ(tips.removeDuplicates(), 0) << "a tip of its own for each style";
+    EXPECT_FALSE(tips.contains(QString())) << tips.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(control<QSlider>("transparencySlider").toolTip().isEmpty());
+    EXPECT_FALSE(tab.shortcutRecordView().toolTip().isEmpty());
 }
 
 TEST_F(NotificationsViewControllerTest, TheDefaultSoundIsNamedAsBuiltInUnlessAFileOfThatNameWasPicked) {
