@@ -166,6 +166,7 @@ std::unique_ptr<PreferencesWindowController> AppDelegate::makePreferencesWindowC
     auto notifications = std::make_unique<NotificationsViewController>(preferences, program_.userDefaults(),
                                                                        [soundPreview] { soundPreview->play(); });
     notifications->shortcutRecordView().setDoubleTapsAccepted(hotKeyRegistrar_->acceptsDoubleTaps());
+    notifications->setShortcutRecordingChanged([this](bool recording) { hotKeyService_.setSuspended(recording); });
     tabs.push_back(std::move(notifications));
     tabs.push_back(std::make_unique<MonitoringViewController>(preferences));
     // It opens on the main screen, whose height the eye level is measured on.

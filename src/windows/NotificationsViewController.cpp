@@ -249,7 +249,14 @@ QColorDialog& NotificationsViewController::chooseNotificationColor() {
     return *dialog;
 }
 
-bool NotificationsViewController::shortcutRecorderShouldBeginRecording(ShortcutRecorder&) { return true; }
+NotificationsViewController::~NotificationsViewController() {
+    if (shortcutRecorder_->isRecording() && shortcutRecordingChanged_) shortcutRecordingChanged_(false);
+}
+
+bool NotificationsViewController::shortcutRecorderShouldBeginRecording(ShortcutRecorder&) {
+    if (shortcutRecordingChanged_) shortcutRecordingChanged_(true);
+    return true;
+}
 
 bool NotificationsViewController::shortcutRecorderCanRecordShortcut(ShortcutRecorder&, const KeyShortcut&) {
     return true;
@@ -263,6 +270,8 @@ void NotificationsViewController::shortcutRecorderDidChangeShortcut(ShortcutReco
     preferences_.setKeyCombo(shortcut);
 }
 
-void NotificationsViewController::shortcutRecorderDidEndRecording(ShortcutRecorder&) {}
+void NotificationsViewController::shortcutRecorderDidEndRecording(ShortcutRecorder&) {
+    if (shortcutRecordingChanged_) shortcutRecordingChanged_(false);
+}
 
 }  // namespace spinewise

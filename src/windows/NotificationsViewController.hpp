@@ -50,7 +50,14 @@ public:
     NotificationsViewController(Preferences& preferences, UserDefaults userDefaults, std::function<void()> playSound,
                                 QWidget* parent = nullptr);
 
+    ~NotificationsViewController() override;
+
     ShortcutRecorder& shortcutRecordView() const { return *shortcutRecorder_; }
+    /// Told true as the shortcut recorder begins recording and false as it
+    /// ends (or goes while recording): the global shortcut is let go meanwhile.
+    void setShortcutRecordingChanged(std::function<void(bool recording)> changed) {
+        shortcutRecordingChanged_ = std::move(changed);
+    }
 
     /// Shows the shortcut setting in the recorder.
     void viewDidAppear() override;
@@ -85,6 +92,7 @@ private:
     Preferences& preferences_;
     UserDefaults userDefaults_;
     std::function<void()> playSound_;
+    std::function<void(bool recording)> shortcutRecordingChanged_;
     QComboBox* alertStyleBox_;
     QPushButton* colorButton_;
     QSlider* transparencySlider_;

@@ -406,5 +406,36 @@ TEST_F(NotificationsViewControllerTest, RecordingAndClearingAreAssignmentsOfTheS
     EXPECT_EQ(preferences.keyCombo(), KeyShortcut::combination(96, KeyShortcut::option));
 }
 
+TEST_F(NotificationsViewControllerTest, TheGlobalShortcutIsLetGoFromTheRecordingsBeginningToItsEnd) {
+    std::vector<bool> told;
+    tab.setShortcutRecordingChanged([&told](bool recording) { told.push_back(recording); });
+    ShortcutRecorder& recorder = tab.shortcutRecordView();
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } endings[] = {
+        {"a combination typed", [&] { QTest::keyClick(&recorder, Qt::Key_P, Qt::ControlModifier); }},
+        {"Escape", [&] { QTest::keyClick(&recorder, Qt::Key_Escape); }},
+        {"cleared", [&] { QTest::mouseClick(recorder.findChild<QToolButton*>("clearButton"), Qt::LeftButton); }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        told.clear();
+        recorder.beginRecording();
+        EXPECT_EQ(told, std::vector<bool>{true});
+        ending.end();
+        EXPECT_EQ(told, (std::vector<bool>{true, false}));
+        EXPECT_FALSE(recorder.isRecording());
+    }
+
+    told.clear();
+    {
+        NotificationsViewController closing(preferences, settings.userDefaults, [] {});
+        closing.setShortcutRecordingChanged([&told](bool recording) { told.push_back(recording); });
+        closing.shortcutRecordView().beginRecording();
+    }
+    EXPECT_EQ(told, (std::vector<bool>{true, false})) << "a tab that goes while recording gives the shortcut back";
+}
+
 }  // namespace
 }  // namespace spinewise
