@@ -6,33 +6,15 @@
 #include "foundation/FileSystem.hpp"
 #include "settings/UserDefaults.hpp"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
-namespace {
-
-/// A file in a private folder of a memory-backed file system when there is one: the writes flush.
-const std::filesystem::path& defaultsFile() {
-    static const std::filesystem::path file = [] {
-        const auto base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                    : std::filesystem::temp_directory_path();
-        std::string folder = (base / "spinewise-fuzz-XXXXXX").string();
-        if (!::mkdtemp(folder.data())) spinewise::fuzz::require(false, "a temporary folder can be made");
-        return std::filesystem::path(folder) / "user-defaults.json";
-    }();
-    return file;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace spinewise;
-    const UserDefaults defaults(defaultsFile());
+    const UserDefaults defaults(fuzz::privateFile("user-defaults.json"));
     replaceFileContents(defaults.file(), {reinterpret_cast<const char*>(data), size});
     [[maybe_unused]] const auto stored = defaults.data("bookmark");
 

@@ -9,6 +9,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import zlib
 
 sys.dont_write_bytecode = True
 
@@ -146,13 +147,48 @@ def onnx_seeds():
     write("onnx_graph", "dims-of-2-63.onnx", onnx_model(tensor_dims=(1 << 62, 1 << 62)))
 
 
+def png(width, height, pixels=None):
+    """An 8-bit RGB PNG; the pixels (grey by default) need not match the size in its header."""
+    def chunk(kind, content):
+        return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
+    rows = pixels if pixels is not None else b"".join(b"\0" + b"\x80" * (3 * width) for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+            + chunk(b"IEND", b""))
+
+
+def jpeg(width, height):
+    """A grey baseline JPEG, made by ffmpeg."""
+    return subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", f"color=gray:size={width}x{height}",
+                           "-frames:v", "1", "-c:v", "mjpeg", "-f", "image2pipe", "-"],
+                          check=True, capture_output=True).stdout
+
+
+def announcing(jpeg_bytes, width, height):
+    """The JPEG with another size in its frame header."""
+    at = jpeg_bytes.index(b"\xff\xc0") + 5
+    return jpeg_bytes[:at] + struct.pack(">HH", height, width) + jpeg_bytes[at + 4:]
+
+
+def image_seeds():
+    write("image_file", "grey-8x6.png", png(8, 6))
+    write("image_file", "grey-16x8.jpg", jpeg(16, 8))
+    # A few hundred bytes announcing gigabytes of pixels.
+    write("image_file", "announces-16000x16000.png", png(16000, 16000, pixels=b"\0" * 64))
+    write("image_file", "announces-16000x16000.jpg", announcing(jpeg(16, 8), 16000, 16000))
+    write("image_file", "announces-3841x2160.png", png(3841, 2160, pixels=b"\0" * 64))
+    write("image_file", "cut-short.png", png(8, 6)[:40])
+
+
 def main():
-    for harness in ("presets_archive", "sound_file", "settings_file", "user_defaults", "probe_options", "onnx_graph"):
+    for harness in ("presets_archive", "sound_file", "settings_file", "user_defaults", "image_file",
+                    "probe_options", "onnx_graph"):
         (CORPUS / harness).mkdir(parents=True, exist_ok=True)
     presets_seeds()
     sound_seeds()
     settings_seeds()
     defaults_seeds()
+    image_seeds()
     probe_seeds()
     onnx_seeds()
 

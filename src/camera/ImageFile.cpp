@@ -30,17 +30,21 @@ bool startsWith(std::span<const unsigned char> bytes, std::span<const unsigned c
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
-bool fits(std::uint64_t width, std::uint64_t height) {
-    return isCameraPictureSize(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height));
+/// Whether a picture of the announced size may be decoded; when it is too large, `oversized` learns its size.
+bool fits(std::uint64_t width, std::uint64_t height, std::optional<OversizedPicture>* oversized) {
+    const auto announced = OversizedPicture{static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
+    if (isCameraPictureSize(announced.width, announced.height)) return true;
+    if (oversized && announced.width > 0 && announced.height > 0) *oversized = announced;
+    return false;
 }
 
-std::optional<cv::Mat> decodeJpeg(Bytes bytes) {
+std::optional<cv::Mat> decodeJpeg(Bytes bytes, std::optional<OversizedPicture>* oversized) {
     const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
     if (!decoder) return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) !=
             0 ||
-        !fits(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        !fits(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), oversized))
         return std::nullopt;
     cv::Mat image(height, width, CV_8UC3);
     // A warning (a picture cut short, say) still fails the read: half a picture is not a frame.
@@ -50,12 +54,12 @@ std::optional<cv::Mat> decodeJpeg(Bytes bytes) {
     return image;
 }
 
-std::optional<cv::Mat> decodePng(Bytes bytes) {
+std::optional<cv::Mat> decodePng(Bytes bytes, std::optional<OversizedPicture>* oversized) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
     const std::unique_ptr<png_image, void (*)(png_imagep)> reading(&png, png_image_free);
-    if (!fits(png.width, png.height)) return std::nullopt;
+    if (!fits(png.width, png.height, oversized)) return std::nullopt;
     png.format = PNG_FORMAT_BGR;
     cv::Mat image(static_cast<int>(png.height), static_cast<int>(png.width), CV_8UC3);
     // Transparent pixels are put over black, as they show without their alpha.
@@ -76,7 +80,8 @@ bool looksLikeImageFile(const std::filesystem::path& file) {
     }
 }
 
-std::optional<cv::Mat> readImageFile(const std::filesystem::path& file) {
+std::optional<cv::Mat> readImageFile(const std::filesystem::path& file, std::optional<OversizedPicture>* oversized) {
+    if (oversized) oversized->reset();
     std::string contents;
     try {
         contents = readFileContents(file, kReadRules);
@@ -84,8 +89,8 @@ std::optional<cv::Mat> readImageFile(const std::filesystem::path& file) {
         return std::nullopt;
     }
     const auto bytes = bytesOf(contents);
-    if (startsWith(bytes, kJpegSignature)) return decodeJpeg(bytes);
-    if (startsWith(bytes, kPngSignature)) return decodePng(bytes);
+    if (startsWith(bytes, kJpegSignature)) return decodeJpeg(bytes, oversized);
+    if (startsWith(bytes, kPngSignature)) return decodePng(bytes, oversized);
     return std::nullopt;
 }
 

@@ -18,7 +18,9 @@ ImageFolderClip::ImageFolderClip(const std::filesystem::path& folder) {
 std::variant<cv::Mat, CaptureError> ImageFolderClip::nextFrame() {
     const auto& file = files_[next_];
     skipFrame();
-    auto image = readImageFile(file);
+    std::optional<OversizedPicture> oversized;
+    auto image = readImageFile(file, &oversized);
+    if (oversized) return CaptureError::make(CaptureErrorCode::unsupportedFormat, picturesTooLargeText(*oversized));
     if (!image)
         return CaptureError::make(CaptureErrorCode::readFailed, "Cannot read the image \"" + file.string() + "\".");
     return std::move(*image);

@@ -4,11 +4,13 @@
 #include "camera/VideoFileDecoder.hpp"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 }
 
 #include <cerrno>
 #include <mutex>
+#include <vector>
 
 namespace spinewise {
 namespace {
@@ -83,7 +85,27 @@ struct Stream {
     }
 };
 
-std::unique_ptr<Stream> openStream(const char* file) {
+/// Options for the decoders avformat_find_stream_info() runs on each stream: pictures larger
+/// than a camera's are refused before memory is set aside for them.
+class ProbeOptions {
+public:
+    explicit ProbeOptions(unsigned streams) : options_(streams, nullptr) {
+        for (auto& option : options_) av_dict_set_int(&option, "max_pixels", kMaxPixels, 0);
+    }
+    ~ProbeOptions() {
+        for (auto& option : options_) av_dict_free(&option);
+    }
+    ProbeOptions(const ProbeOptions&) = delete;
+    ProbeOptions& operator=(const ProbeOptions&) = delete;
+
+    AVDictionary** data() { return options_.data(); }
+
+private:
+    static constexpr auto kMaxPixels = static_cast<std::int64_t>(kMaxCameraPixels);
+    std::vector<AVDictionary*> options_;
+};
+
+std::unique_ptr<Stream> openStream(const char* file, spinewise::OversizedPicture* oversized) {
     quietLibraryLog();
     auto stream = std::make_unique<Stream>();
     if (!stream->packet || !stream->frame) return nullptr;
@@ -91,7 +113,13 @@ std::unique_ptr<Stream> openStream(const char* file) {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, file, nullptr, nullptr) < 0) return nullptr;
     stream->format.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0) return nullptr;
+    // The sizes the container announces, before probing: a probing decoder that refuses a picture
+    // for its size leaves the stream without one.
+    std::vector<OversizedPicture> announced;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        announced.push_back({format->streams[i]->codecpar->width, format->streams[i]->codecpar->height});
+    ProbeOptions probeOptions(format->nb_streams);
+    if (avformat_find_stream_info(format, probeOptions.data()) < 0) return nullptr;
 
     const AVCodec* codec = nullptr;
     stream->index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -99,6 +127,15 @@ std::unique_ptr<Stream> openStream(const char* file) {
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (static_cast<int>(i) != stream->index) format->streams[i]->discard = AVDISCARD_ALL;
     const AVStream* video = format->streams[stream->index];
+    const auto index = static_cast<std::size_t>(stream->index);
+    const auto size = index < announced.size() && announced[index].width > 0
+                          ? announced[index]
+                          : OversizedPicture{video->codecpar->width, video->codecpar->height};
+    // The decoder refuses larger pictures than announced itself, before it sets memory aside for them.
+    if (size.width > 0 && size.height > 0 && !isCameraPictureSize(size.width, size.height)) {
+        *oversized = size;
+        return nullptr;
+    }
 
     stream->codec.reset(avcodec_alloc_context3(codec));
     if (!stream->codec || avcodec_parameters_to_context(stream->codec.get(), video->codecpar) < 0) return nullptr;
@@ -106,11 +143,6 @@ std::unique_ptr<Stream> openStream(const char* file) {
     // threads the decoder would hold pictures back, so a dropped packet would
     // not be the next picture.
     stream->codec->thread_count = 1;
-    // A size the container announces is checked now; the decoder refuses larger pictures itself,
-    // before it sets memory aside for them.
-    const auto& announced = *stream->codec;
-    if (announced.width > 0 && announced.height > 0 && !isCameraPictureSize(announced.width, announced.height))
-        return nullptr;
     stream->codec->max_pixels = static_cast<std::int64_t>(kMaxCameraPixels);
     if (avcodec_open2(stream->codec.get(), codec, nullptr) < 0) return nullptr;
 
@@ -151,7 +183,7 @@ private:
 }  // namespace spinewise
 
 extern "C" __attribute__((visibility("default"))) spinewise::VideoFileDecoder* spinewise_open_video_file(
-    const char* file) {
-    auto stream = spinewise::openStream(file);
+    const char* file, spinewise::OversizedPicture* oversized) {
+    auto stream = spinewise::openStream(file, oversized);
     return stream ? new spinewise::LibavVideoFileDecoder(std::move(stream)) : nullptr;
 }

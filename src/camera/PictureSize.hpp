@@ -16,9 +16,21 @@ constexpr bool isCameraPictureSize(std::int64_t width, std::int64_t height) {
            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxCameraPixels;
 }
 
+/// The size a picture's header announced when it was refused for it.
+struct OversizedPicture {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+
+    friend bool operator==(const OversizedPicture&, const OversizedPicture&) = default;
+};
+
 /// What the user is told of a camera whose pictures are larger than that.
 inline std::string picturesTooLargeText(std::int64_t width, std::int64_t height) {
     return "The camera's pictures are too large (" + std::to_string(width) + "\u00d7" + std::to_string(height) + ")";
+}
+
+inline std::string picturesTooLargeText(const OversizedPicture& picture) {
+    return picturesTooLargeText(picture.width, picture.height);
 }
 
 }  // namespace spinewise

@@ -15,9 +15,7 @@ std::variant<std::unique_ptr<ReplayClip>, CaptureError> openReplayClip(const std
         return folder;
     }
     auto video = std::make_unique<VideoFileClip>(path);
-    if (!video->isOpened())
-        return CaptureError::make(CaptureErrorCode::cannotOpen,
-                                  "Cannot play the replay file \"" + path.string() + "\".");
+    if (!video->isOpened()) return video->failure(CaptureErrorCode::cannotOpen);
     return video;
 }
 

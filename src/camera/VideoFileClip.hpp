@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace spinewise {
 
@@ -15,6 +16,10 @@ public:
 
     bool isOpened() const { return decoder_ != nullptr; }
 
+    /// Why the file gives no picture: its pictures' size when they were refused for it, else
+    /// that it cannot be played, as `code`.
+    CaptureError failure(CaptureErrorCode code) const;
+
     double framesPerSecond() const override { return framesPerSecond_; }
     std::variant<cv::Mat, CaptureError> nextFrame() override;
     /// Drops the picture's packet undecoded where the codec allows (VideoFileDecoder::skipFrame).
@@ -22,6 +27,7 @@ public:
 
 private:
     const std::filesystem::path file_;
+    std::optional<OversizedPicture> oversized_;
     std::unique_ptr<VideoFileDecoder> decoder_;
     double framesPerSecond_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "camera/PictureSize.hpp"
+
 #include <opencv2/core/mat.hpp>
 
 #include <filesystem>
@@ -21,7 +23,10 @@ public:
 
     /// Nothing when the file cannot be opened or holds no video the codecs
     /// can decode, or when the module cannot be loaded (its error is logged once).
-    static std::unique_ptr<VideoFileDecoder> open(const std::filesystem::path& file);
+    /// A video whose pictures are announced larger than a camera's is refused
+    /// before any is decoded, its size then set in `oversized` when given (emptied otherwise).
+    static std::unique_ptr<VideoFileDecoder> open(const std::filesystem::path& file,
+                                                  std::optional<OversizedPicture>* oversized = nullptr);
 
     virtual ~VideoFileDecoder() = default;
 
@@ -41,5 +46,7 @@ public:
 
 }  // namespace spinewise
 
-/// The module's entry: a decoder of the file, or null. The module stays loaded.
-extern "C" spinewise::VideoFileDecoder* spinewise_open_video_file(const char* file);
+/// The module's entry: a decoder of the file, or null (with `oversized` set when the pictures
+/// are refused for their size). The module stays loaded.
+extern "C" spinewise::VideoFileDecoder* spinewise_open_video_file(const char* file,
+                                                                  spinewise::OversizedPicture* oversized);

@@ -49,6 +49,11 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string validUtf8(std::string&& bytes) {
+    if (isValidUtf8(bytes)) return std::move(bytes);
+    return validUtf8(std::string_view(bytes));
+}
+
 std::string validUtf8(std::string_view bytes) {
     if (isValidUtf8(bytes)) return std::string(bytes);
     std::string text;

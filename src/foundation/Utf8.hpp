@@ -13,4 +13,7 @@ bool isValidUtf8(std::string_view bytes);
 /// recommends; well-formed text comes back unchanged.
 std::string validUtf8(std::string_view bytes);
 
+/// The same, well-formed text handed back without a copy.
+std::string validUtf8(std::string&& bytes);
+
 }  // namespace spinewise

@@ -36,7 +36,7 @@ PreferencesFile::Reading PreferencesFile::readLogged() const {
         return {.record = std::nullopt, .unusable = !isMissingFile(error)};
     }
     try {
-        if (!isValidUtf8(contents)) contents = validUtf8(contents);
+        contents = validUtf8(std::move(contents));
         return {.record = stateFromSettingsFileText(contents)};
     } catch (const std::exception& error) {
         logLine("Cannot decode " + path.string() + ": " + error.what());
@@ -46,7 +46,10 @@ PreferencesFile::Reading PreferencesFile::readLogged() const {
 
 void PreferencesFile::save(const State& state) {
     // A record in range always reads back (withValuesInRange): the bytes on the disk are compared, not parsed.
-    directory_.saveFile(kFileName, settingsFileText(withValuesInRange(state)), {},
+    // Only the settings are copied to be put in range; the history, most of the record, is written where it is.
+    State settings;
+    forEachSetting([&]<auto member>(Setting<member>) { settings.*member = state.*member; });
+    directory_.saveFile(kFileName, settingsFileText(withValuesInRange(std::move(settings)), state.history), {},
                         ApplicationDirectory::FailureNotice::loggedOnly);
 }
 

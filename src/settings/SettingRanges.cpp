@@ -27,18 +27,19 @@ void keepSettingInRange(State& state, const State& defaults, bool (*inRange)(dou
 std::vector<Posture> historyWithFiniteStarts(std::vector<Posture> history) {
     std::vector<Posture> kept;
     kept.reserve(history.size());
-    for (std::size_t index = 0; index < history.size(); ++index) {
-        if (std::isfinite(history[index].start)) {
-            kept.push_back(std::move(history[index]));
-        } else {
-            logLine("Left out history element " + std::to_string(index) + ": its start " +
-                    decimalText(history[index].start) + " is not a time");
-        }
-    }
+    for (std::size_t index = 0; index < history.size(); ++index)
+        if (keepsHistoryEntry(index, history[index])) kept.push_back(std::move(history[index]));
     return kept;
 }
 
 }  // namespace
+
+bool keepsHistoryEntry(std::size_t index, const Posture& posture) {
+    if (std::isfinite(posture.start)) return true;
+    logLine("Left out history element " + std::to_string(index) + ": its start " + decimalText(posture.start) +
+            " is not a time");
+    return false;
+}
 
 bool isFraction(double value) { return value >= 0 && value <= 1; }
 

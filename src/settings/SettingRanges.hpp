@@ -14,6 +14,9 @@ inline constexpr double kLongestPostureTime = 3600;
 /// Seconds from 0 to kLongestPostureTime.
 bool isPostureTime(double seconds);
 
+/// Whether the history entry at `index` is kept: its start is finite. A line is logged for one left out.
+bool keepsHistoryEntry(std::size_t index, const Posture& posture);
+
 /// `state` with every number outside its setting's range replaced by that
 /// setting's default (State's member initialisers) and every history entry
 /// without a finite start left out; one log line for each.

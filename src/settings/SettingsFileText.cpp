@@ -1,9 +1,11 @@
 #include "settings/SettingsFileText.hpp"
 
 #include "settings/BoundedJson.hpp"
+#include "settings/SettingRanges.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -34,7 +36,9 @@ std::string historyText(const std::vector<Posture>& history) {
     std::string text;
     text.reserve(history.size() * 48 + 2);
     text += '[';
-    for (const auto& posture : history) {
+    for (std::size_t index = 0; index < history.size(); ++index) {
+        const auto& posture = history[index];
+        if (!keepsHistoryEntry(index, posture)) continue;
         if (text.size() > 1) text += ',';
         text += kEntryStart;
         appendNumber(text, posture.start);
@@ -140,7 +144,9 @@ private:
     std::optional<std::vector<Posture>> entries() {
         if (!take('[')) return std::nullopt;
         std::vector<Posture> history;
-        history.reserve(text_.size() / 40);
+        // Every entry is an object: their count is at most the braces left, counted in one quick pass.
+        history.reserve(static_cast<std::size_t>(
+            std::count(text_.begin() + static_cast<std::ptrdiff_t>(position_), text_.end(), '{')));
         if (take(']')) return history;
         do {
             if (!take(kEntryStart)) return std::nullopt;
@@ -187,12 +193,14 @@ private:
 
 }  // namespace
 
-std::string settingsFileText(const State& state) {
-    State settings;
-    forEachSetting([&]<auto member>(Setting<member>) { settings.*member = state.*member; });
-    auto text = toJson(settings).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const auto history = text.find(kEmptyHistory);
-    text.replace(history + kEmptyHistory.size() - 2, 2, historyText(state.history));
+std::string settingsFileText(const State& state) { return settingsFileText(state, state.history); }
+
+std::string settingsFileText(const State& settings, const std::vector<Posture>& history) {
+    State withoutHistory;
+    forEachSetting([&]<auto member>(Setting<member>) { withoutHistory.*member = settings.*member; });
+    auto text = toJson(withoutHistory).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const auto emptyHistory = text.find(kEmptyHistory);
+    text.replace(emptyHistory + kEmptyHistory.size() - 2, 2, historyText(history));
     return text;
 }
 

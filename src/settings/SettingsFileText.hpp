@@ -12,6 +12,10 @@ namespace spinewise {
 /// written without a JSON tree.
 std::string settingsFileText(const State& state);
 
+/// The same with the settings of `settings` and the postures of `history`, entries whose
+/// start is no time (not finite) left out with a log line: a large history is written where it is, uncopied.
+std::string settingsFileText(const State& settings, const std::vector<Posture>& history);
+
 /// The record in a settings file's text: what stateFromJson(parseBoundedJson(text))
 /// gives, with the same errors. A history in the form settingsFileText writes
 /// is read without a JSON tree, in one pass; any other form takes the tree.

@@ -143,6 +143,7 @@ TEST(ImageFile, WhatIsNoWholeJpegOrPngPictureIsNotRead) {
         const char* name;
         std::string bytes;
         bool looksLikeImage;
+        std::optional<OversizedPicture> oversized = std::nullopt;
     };
     const std::vector<Case> cases{
         {"empty.png", "", false},
@@ -152,16 +153,19 @@ TEST(ImageFile, WhatIsNoWholeJpegOrPngPictureIsNotRead) {
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), true},
         {"signature-only.jpg", jpeg.substr(0, 3), true},
         // A few hundred bytes that would take gigabytes once decoded.
-        {"bomb.png", pngAnnouncing(png, 16000, 16000), true},
-        {"bomb.jpg", jpegAnnouncing(jpeg, 16000, 16000), true},
-        {"wider-than-4k.png", pngAnnouncing(png, 3841, 2160), true},
+        {"bomb.png", pngAnnouncing(png, 16000, 16000), true, OversizedPicture{16000, 16000}},
+        {"bomb.jpg", jpegAnnouncing(jpeg, 16000, 16000), true, OversizedPicture{16000, 16000}},
+        {"wider-than-4k.png", pngAnnouncing(png, 3841, 2160), true, OversizedPicture{3841, 2160}},
+        {"no-width.png", pngAnnouncing(png, 0, 40), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = folder.path() / c.name;
         std::ofstream(file, std::ios::binary) << c.bytes;
         EXPECT_EQ(looksLikeImageFile(file), c.looksLikeImage);
-        EXPECT_EQ(readImageFile(file), std::nullopt);
+        std::optional<OversizedPicture> oversized = OversizedPicture{1, 1};
+        EXPECT_EQ(readImageFile(file, &oversized), std::nullopt);
+        EXPECT_EQ(oversized, c.oversized);
     }
     EXPECT_EQ(readImageFile(folder.path() / "missing.png"), std::nullopt);
     EXPECT_FALSE(looksLikeImageFile(folder.path() / "missing.png"));
@@ -180,8 +184,70 @@ TEST(ImageFile, PicturesUpTo3840By2160AreReadAndLargerOnesRefused) {
     writeJpegFile(folder.path() / "4k.jpg", cv::Mat(2160, 3840, CV_8UC3, cv::Scalar(10, 20, 30)));
     writeJpegFile(folder.path() / "wider.jpg", cv::Mat(2160, 3841, CV_8UC3, cv::Scalar(10, 20, 30)));
 
-    EXPECT_EQ(readImageFile(folder.path() / "4k.jpg").value_or(cv::Mat()).size(), cv::Size(3840, 2160));
-    EXPECT_EQ(readImageFile(folder.path() / "wider.jpg"), std::nullopt);
+    std::optional<OversizedPicture> oversized;
+    EXPECT_EQ(readImageFile(folder.path() / "4k.jpg", &oversized).value_or(cv::Mat()).size(), cv::Size(3840, 2160));
+    EXPECT_EQ(oversized, std::nullopt);
+    EXPECT_EQ(readImageFile(folder.path() / "wider.jpg", &oversized), std::nullopt);
+    EXPECT_EQ(oversized, (OversizedPicture{3841, 2160}));
+}
+
+/// `avi` (Motion JPEG) announcing pictures of `width` × `height` in its main and stream
+/// headers and in every picture's frame header.
+std::string aviAnnouncing(std::string avi, std::uint16_t width, std::uint16_t height) {
+    const auto putLittleEndian = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) avi[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    const auto main = avi.find("avih");
+    putLittleEndian(main + 8 + 32, width);
+    putLittleEndian(main + 8 + 36, height);
+    const auto format = avi.find("strf");
+    putLittleEndian(format + 8 + 4, width);
+    putLittleEndian(format + 8 + 8, height);
+    for (auto picture = avi.find("\xFF\xD8\xFF"); picture != std::string::npos;
+         picture = avi.find("\xFF\xD8\xFF", picture + 3)) {
+        const auto rest = jpegAnnouncing(avi.substr(picture), width, height);
+        avi.replace(picture, rest.size(), rest);
+    }
+    return avi;
+}
+
+TEST(ReplayClip, PicturesLargerThanACamerasAreAFaultThatTellsTheirSize) {
+    const TemporaryDirectory folder;
+    const auto frames = writeImageFolder(folder.path() / "frames", 3);
+    const auto bytesOf = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto second = frames / "frame-01.png";
+    const auto announcing = pngAnnouncing(bytesOf(second), 16000, 16000);
+    std::ofstream(second, std::ios::binary | std::ios::trunc) << announcing;
+    const auto tooLarge = CaptureError::make(CaptureErrorCode::unsupportedFormat, picturesTooLargeText(16000, 16000));
+    EXPECT_EQ(tooLarge.description, "The camera's pictures are too large (16000\u00d716000)");
+
+    const auto images = openedClip(frames);
+    EXPECT_THAT(play(*images, "r"), ::testing::ElementsAre(0));
+    const auto refused = images->nextFrame();
+    ASSERT_TRUE(std::holds_alternative<CaptureError>(refused));
+    EXPECT_EQ(std::get<CaptureError>(refused), tooLarge);
+    EXPECT_THAT(play(*images, "r"), ::testing::ElementsAre(2));
+
+    // The container announces the size and every picture agrees with it: refused
+    // as the file opens, and again when it is opened anew at the end of a loop.
+    const auto video = writeVideo(folder.path() / "clip.avi", 2, 10, VideoCodec::motionJpeg);
+    const auto bomb = folder.path() / "bomb.avi";
+    const auto bombBytes = aviAnnouncing(bytesOf(video), 16000, 16000);
+    std::ofstream(bomb, std::ios::binary) << bombBytes;
+
+    const auto opened = openReplayClip(bomb);
+    ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
+    EXPECT_EQ(std::get<CaptureError>(opened), tooLarge);
+
+    const auto clip = openedClip(video);
+    fs::copy_file(bomb, video, fs::copy_options::overwrite_existing);
+    EXPECT_THAT(play(*clip, "rr"), ::testing::ElementsAre(0, 1));
+    const auto afterLoop = clip->nextFrame();
+    ASSERT_TRUE(std::holds_alternative<CaptureError>(afterLoop));
+    EXPECT_EQ(std::get<CaptureError>(afterLoop), tooLarge);
 }
 
 /// Whether the watch's descriptor becomes readable within five seconds; drained when it does.
