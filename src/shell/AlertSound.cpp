@@ -59,6 +59,15 @@ std::optional<PcmAudio> decodePcm(const QByteArray& contents, const SampleFormat
     return PcmAudio{qtFormat, QByteArray::fromStdString(decoded.sound->samples)};
 }
 
+std::optional<PcmAudio> LastDecodedSound::decode(const QByteArray& contents, const SampleFormat& format) {
+    if (decodings_ > 0 && format == format_ && contents == contents_) return audio_;
+    ++decodings_;
+    contents_ = contents;
+    format_ = format;
+    audio_ = decodePcm(contents, format);
+    return audio_;
+}
+
 QtAlertSound::QtAlertSound(PcmAudio audio) : audio_(std::move(audio)) { samples_.setBuffer(&audio_.samples); }
 
 QtAlertSound::~QtAlertSound() { stop(); }
@@ -83,7 +92,8 @@ void QtAlertSound::stop() {
 bool QtAlertSound::isPlaying() const { return sink_ && sink_->state() == QAudio::ActiveState; }
 
 std::unique_ptr<AlertSound> qtSoundFromContents(const QByteArray& contents) {
-    auto audio = decodePcm(contents, sampleFormatFor(QMediaDevices::defaultAudioOutput()));
+    static LastDecodedSound last;
+    auto audio = last.decode(contents, sampleFormatFor(QMediaDevices::defaultAudioOutput()));
     if (!audio) return nullptr;
     return std::make_unique<QtAlertSound>(std::move(*audio));
 }

@@ -51,6 +51,24 @@ SampleFormat sampleFormatFor(const QAudioDevice& output);
 std::optional<PcmAudio> decodePcm(const QByteArray& contents, const SampleFormat& format,
                                   std::string* problem = nullptr);
 
+/// The last sound decoded, kept in memory: contents read again unchanged,
+/// for the same format, are not decoded again (an alert reads its file each
+/// time, so that a file replaced since it was picked is heard as it is now).
+/// Main thread only.
+class LastDecodedSound {
+public:
+    /// decodePcm, or what it gave for these contents and this format last time.
+    std::optional<PcmAudio> decode(const QByteArray& contents, const SampleFormat& format);
+    /// How many times contents were decoded.
+    int decodings() const { return decodings_; }
+
+private:
+    QByteArray contents_;
+    SampleFormat format_;
+    std::optional<PcmAudio> audio_;
+    int decodings_ = 0;
+};
+
 /// Decoded samples played on the default audio output. Without an output
 /// device, or with one that cannot take the samples' format, play() does nothing.
 class QtAlertSound final : public AlertSound {
@@ -72,7 +90,8 @@ private:
     std::unique_ptr<QAudioSink> sink_;
 };
 
-/// The program's SoundMaker: the file decoded for the default audio output, played with Qt Multimedia.
+/// The program's SoundMaker: the file decoded for the default audio output
+/// (LastDecodedSound: the same file is decoded once), played with Qt Multimedia.
 std::unique_ptr<AlertSound> qtSoundFromContents(const QByteArray& contents);
 
 /// Chooses the alert sound: the file the user picked, else the program's own

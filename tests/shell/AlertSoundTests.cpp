@@ -163,6 +163,24 @@ TEST(PcmAudioTest, DecodesIntoTheOutputsFormat) {
     EXPECT_EQ(problem, "Not a sound file");
 }
 
+TEST(PcmAudioTest, TheLastSoundIsDecodedOnceForTheSameContentsAndFormat) {
+    const SampleFormat output{44100, 2, SampleFormat::Type::float32};
+    LastDecodedSound last;
+    const auto first = last.decode(bassoContents(), output);
+    ASSERT_TRUE(first);
+    const auto again = last.decode(bassoContents(), output);
+    EXPECT_EQ(last.decodings(), 1) << "kept in memory";
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->samples, first->samples);
+
+    EXPECT_EQ(last.decode(bassoContents(), SampleFormat{})->format.sampleRate(), 48000);
+    EXPECT_EQ(last.decodings(), 2) << "another output format";
+    const QByteArray replaced("ID3\x03 an mp3 file");
+    EXPECT_FALSE(last.decode(replaced, SampleFormat{}));
+    EXPECT_FALSE(last.decode(replaced, SampleFormat{}));
+    EXPECT_EQ(last.decodings(), 3) << "a file replaced since is decoded afresh, a refusal kept too";
+}
+
 TEST(PcmAudioTest, TheOutputsPreferredFormatOrTwoSixteenBitChannelsWithoutADevice) {
     EXPECT_EQ(sampleFormatFor(QAudioDevice()), (SampleFormat{48000, 2, SampleFormat::Type::signed16}));
     const QAudioDevice output = QMediaDevices::defaultAudioOutput();
