@@ -44,8 +44,7 @@ def nested_arrays(levels):
 
 
 def presets_seeds():
-    for fixture in sorted((ROOT / "tests" / "settings" / "fixtures" / "presets").glob("*.data")):
-        shutil.copy(fixture, CORPUS / "presets_archive" / fixture.name)
+    # The tests' presets fixtures seed the harness where they are (fuzz/CMakeLists.txt).
     # U+0000 in UTF-16 text failed an assertion in libplist; in ASCII text it cut the text short.
     desk = presets_fixture.presets_archive([{"title": "Desk", "eyeLevelInPercent": 0.45}])
     write("presets_archive", "nul-in-ascii-title.data", desk.replace(b"Desk", b"De\0k"))
@@ -89,8 +88,7 @@ def sound_seeds():
 
 
 def settings_seeds():
-    for fixture in sorted((ROOT / "tests" / "settings" / "fixtures").glob("*.plist")):
-        shutil.copy(fixture, CORPUS / "settings_file" / fixture.name)
+    # The tests' settings fixtures seed the harness where they are (fuzz/CMakeLists.txt).
     write("settings_file", "nested-arrays-100.plist", "[" * 100 + "]" * 100)
 
 

@@ -4,7 +4,7 @@
 # ft: features) and the findings.
 #   scripts/run-fuzzers.sh BUILD_DIR SECONDS HARNESS...
 # Each harness starts from the committed inputs of fuzz/corpus/<harness> and
-# grows its own corpus in BUILD_DIR/fuzz-work/<harness>; inputs that crash,
+# the fixture folders BUILD_DIR/fuzz/<harness>.seeds lists, and grows its own corpus in BUILD_DIR/fuzz-work/<harness>; inputs that crash,
 # leak, exhaust memory or time out land in BUILD_DIR/fuzz-findings/<harness>.
 # Exits non-zero when any harness found something.
 set -uo pipefail
@@ -21,7 +21,9 @@ for harness in "$@"; do
   findings="$build_dir/fuzz-findings/$harness"
   log="$build_dir/fuzz-logs/$harness.log"
   mkdir -p "$work" "$findings" "$(dirname "$log")"
-  "$fuzzer" "$work" "$source_dir/fuzz/corpus/$harness" \
+  seeds=()
+  [ -f "$build_dir/fuzz/$harness.seeds" ] && mapfile -t seeds < <(grep -v '^$' "$build_dir/fuzz/$harness.seeds")
+  "$fuzzer" "$work" "$source_dir/fuzz/corpus/$harness" "${seeds[@]}" \
     -max_total_time="$seconds" -max_len=32768 -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="$findings/" >"$log" 2>&1
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
