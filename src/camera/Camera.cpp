@@ -99,14 +99,14 @@ void Camera::requireMainQueue(std::string_view operation) const {
         fatalError("Camera::" + std::string(operation) + " called off the main thread");
 }
 
-void Camera::startCapture(std::weak_ptr<CameraDelegate> delegate) {
+void Camera::startCapture(std::weak_ptr<CameraDelegate> delegate, double maximumFramesPerSecond) {
     requireMainQueue("startCapture");
     if (backend_->isRunning()) return;
     logLine("Session start");
     setDelegate(std::move(delegate));
     findOutAfresh();
     frameSinceStart_ = false;
-    backend_->startRunning();
+    backend_->startRunning(maximumFramesPerSecond);
     watchForFirstFrame();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/CaptureBackend.hpp"
+#include "camera/CaptureMode.hpp"
 #include "camera/VideoDataOutput.hpp"
 #include "camera/VideoDevice.hpp"
 #include "foundation/AlertPresenter.hpp"
@@ -112,9 +113,10 @@ public:
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
-    /// Makes `delegate` the receiver and starts the session; does nothing at
-    /// all while the session runs.
-    void startCapture(std::weak_ptr<CameraDelegate> delegate);
+    /// Makes `delegate` the receiver and starts the session, asking the
+    /// camera for no more than `maximumFramesPerSecond`; does nothing at all
+    /// while the session runs.
+    void startCapture(std::weak_ptr<CameraDelegate> delegate, double maximumFramesPerSecond = kPreviewFramesPerSecond);
     /// Stops a running session and records the time in lastStop.
     void stopCapture();
 

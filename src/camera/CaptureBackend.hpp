@@ -57,8 +57,10 @@ public:
     /// Removes the input, if any; the session keeps running without frames.
     virtual void detachInput() = 0;
 
-    /// Starting a running session or stopping an idle one does nothing and reports nothing.
-    virtual void startRunning() = 0;
+    /// Starting a running session or stopping an idle one does nothing and
+    /// reports nothing. Its devices are opened at no more frames a second than
+    /// `maximumFramesPerSecond` where they let us choose.
+    virtual void startRunning(double maximumFramesPerSecond) = 0;
     virtual void stopRunning() = 0;
     virtual bool isRunning() const = 0;
 };

@@ -56,8 +56,10 @@ public:
     /// does not start the device.
     virtual std::optional<CaptureError> checkAvailable(const VideoDevice& device) const = 0;
 
-    /// Opens the device for capture; called on a capture thread.
-    virtual OpenedReader open(const VideoDevice& device) const = 0;
+    /// Opens the device for capture, at no more frames a second than
+    /// `maximumFramesPerSecond` where the device lets us choose; called on a
+    /// capture thread.
+    virtual OpenedReader open(const VideoDevice& device, double maximumFramesPerSecond) const = 0;
 };
 
 }  // namespace spinewise

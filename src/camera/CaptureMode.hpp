@@ -39,11 +39,18 @@ struct ModeOffer {
     std::vector<FrameInterval> intervals;
 };
 
+/// The most frames a second the calibration preview asks of a camera: enough
+/// to show motion.
+inline constexpr double kPreviewFramesPerSecond = 15;
+/// The most frames a second monitoring asks of a camera: it judges a few a
+/// second, and every frame delivered costs a decode.
+inline constexpr double kMonitoringFramesPerSecond = 10;
+
 /// What the face detector needs of a camera: enough lines to find a face at
 /// desk distance, and no more frames than it can use.
 struct ModeNeed {
     std::uint32_t minimumLines = 480;
-    double maximumFramesPerSecond = 15;
+    double maximumFramesPerSecond = kPreviewFramesPerSecond;
 };
 
 /// The cheapest mode that meets the need among the offers in formats we

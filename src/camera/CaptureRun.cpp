@@ -6,12 +6,13 @@ namespace spinewise {
 namespace {
 
 void capture(std::stop_token stop, std::unique_ptr<CaptureRun> previous, const CaptureDriver& driver,
-             const VideoDevice& device, VideoDataOutput& output, const CaptureRun::EndHandler& onEnd) {
+             const VideoDevice& device, double maximumFramesPerSecond, VideoDataOutput& output,
+             const CaptureRun::EndHandler& onEnd) {
     pthread_setname_np(pthread_self(), "spinewise-capt");
     previous.reset();
     if (stop.stop_requested()) return;
 
-    auto opened = driver.open(device);
+    auto opened = driver.open(device, maximumFramesPerSecond);
     if (const auto* error = std::get_if<CaptureError>(&opened)) {
         if (!stop.stop_requested()) onEnd(*error);
         return;
@@ -43,11 +44,12 @@ void capture(std::stop_token stop, std::unique_ptr<CaptureRun> previous, const C
 
 }  // namespace
 
-CaptureRun::CaptureRun(std::shared_ptr<const CaptureDriver> driver, VideoDevice device,
+CaptureRun::CaptureRun(std::shared_ptr<const CaptureDriver> driver, VideoDevice device, double maximumFramesPerSecond,
                        std::shared_ptr<VideoDataOutput> output, std::unique_ptr<CaptureRun> previous, EndHandler onEnd)
-    : thread_([driver = std::move(driver), device = std::move(device), output = std::move(output),
-               previous = std::move(previous), onEnd = std::move(onEnd)](std::stop_token stop) mutable {
-          capture(stop, std::move(previous), *driver, device, *output, onEnd);
+    : thread_([driver = std::move(driver), device = std::move(device), maximumFramesPerSecond,
+               output = std::move(output), previous = std::move(previous),
+               onEnd = std::move(onEnd)](std::stop_token stop) mutable {
+          capture(stop, std::move(previous), *driver, device, maximumFramesPerSecond, *output, onEnd);
       }) {}
 
 }  // namespace spinewise

@@ -25,8 +25,8 @@ public:
     /// Starts at once. The new thread first waits for `previous` (if any) to
     /// end, so that a device is never opened twice at the same time; the
     /// caller's thread does not wait.
-    CaptureRun(std::shared_ptr<const CaptureDriver> driver, VideoDevice device, std::shared_ptr<VideoDataOutput> output,
-               std::unique_ptr<CaptureRun> previous, EndHandler onEnd);
+    CaptureRun(std::shared_ptr<const CaptureDriver> driver, VideoDevice device, double maximumFramesPerSecond,
+               std::shared_ptr<VideoDataOutput> output, std::unique_ptr<CaptureRun> previous, EndHandler onEnd);
 
     CaptureRun(const CaptureRun&) = delete;
     CaptureRun& operator=(const CaptureRun&) = delete;

@@ -76,10 +76,11 @@ void DriverCaptureBackend::detachInput() {
     input_.reset();
 }
 
-void DriverCaptureBackend::startRunning() {
+void DriverCaptureBackend::startRunning(double maximumFramesPerSecond) {
     const std::lock_guard lock(mutex_);
     if (running_) return;
     running_ = true;
+    maximumFramesPerSecond_ = maximumFramesPerSecond;
     if (input_) beginRun();
     if (events_) events_->sessionDidStartRunning();
 }
@@ -102,7 +103,7 @@ void DriverCaptureBackend::beginRun() {
     if (!output_) return;
     const auto run = ++currentRun_;
     run_ =
-        std::make_unique<CaptureRun>(input_->driver, input_->device, output_, std::move(run_),
+        std::make_unique<CaptureRun>(input_->driver, input_->device, maximumFramesPerSecond_, output_, std::move(run_),
                                      [this, run](const std::optional<CaptureError>& error) { runEnded(run, error); });
 }
 

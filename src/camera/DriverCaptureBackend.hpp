@@ -2,6 +2,7 @@
 
 #include "camera/CaptureBackend.hpp"
 #include "camera/CaptureDriver.hpp"
+#include "camera/CaptureMode.hpp"
 #include "camera/CaptureRun.hpp"
 #include "camera/DeviceChangeSource.hpp"
 #include "camera/DeviceWatcher.hpp"
@@ -38,7 +39,7 @@ public:
     bool addOutput(std::shared_ptr<VideoDataOutput> output) override;
     InputAttachment attachInput(const VideoDevice& device) override;
     void detachInput() override;
-    void startRunning() override;
+    void startRunning(double maximumFramesPerSecond) override;
     void stopRunning() override;
     bool isRunning() const override;
 
@@ -62,6 +63,8 @@ private:
     std::shared_ptr<VideoDataOutput> output_;
     std::optional<Input> input_;
     bool running_ = false;
+    /// What the running session asked for; the runs it begins open their devices so.
+    double maximumFramesPerSecond_ = kPreviewFramesPerSecond;
     // Numbers the runs, so that the end of a run that was replaced or stopped is ignored.
     std::uint64_t currentRun_ = 0;
     std::unique_ptr<CaptureRun> run_;

@@ -61,7 +61,7 @@ std::optional<CaptureError> ReplayDriver::checkAvailable(const VideoDevice& devi
     return std::nullopt;
 }
 
-OpenedReader ReplayDriver::open(const VideoDevice& device) const {
+OpenedReader ReplayDriver::open(const VideoDevice& device, double) const {
     auto path = availablePath(device);
     if (auto* error = std::get_if<CaptureError>(&path)) return std::move(*error);
     auto clip = openReplayClip(std::get<std::filesystem::path>(path));

@@ -36,7 +36,8 @@ public:
 
     std::vector<VideoDevice> devices() const override;
     std::optional<CaptureError> checkAvailable(const VideoDevice& device) const override;
-    OpenedReader open(const VideoDevice& device) const override;
+    /// A clip plays at its own rate, whatever the rate asked for.
+    OpenedReader open(const VideoDevice& device, double maximumFramesPerSecond) const override;
 
     /// What tells of devices that come and go: the folders of the paths
     /// watched with inotify, and unplug() and plugIn().

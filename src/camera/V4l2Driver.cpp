@@ -73,7 +73,7 @@ std::optional<CaptureError> V4l2Driver::checkAvailable(const VideoDevice& device
     return claim(*node);
 }
 
-OpenedReader V4l2Driver::open(const VideoDevice& device) const {
+OpenedReader V4l2Driver::open(const VideoDevice& device, double maximumFramesPerSecond) const {
     // The node is looked up again: after a replug the same camera may have another number.
     auto node = tree_.find(device.uniqueID);
     if (!node) return notConnected(device);
@@ -82,7 +82,8 @@ OpenedReader V4l2Driver::open(const VideoDevice& device) const {
     auto opened = tree_.access().openStream(node->path);
     if (const auto* error = std::get_if<int>(&opened)) return claimFailure(*error, *node);
     auto stream = std::move(std::get<std::unique_ptr<V4l2Stream>>(opened));
-    const auto format = setUpMode(*stream, need_);
+    const ModeNeed need{need_.minimumLines, std::min(need_.maximumFramesPerSecond, maximumFramesPerSecond)};
+    const auto format = setUpMode(*stream, need);
     if (const auto* error = std::get_if<int>(&format)) return claimFailure(*error, *node);
     const auto& chosen = std::get<NodeFormat>(format);
     if (!isCameraPictureSize(chosen.mode.width, chosen.mode.height)) {

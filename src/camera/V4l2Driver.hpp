@@ -32,7 +32,8 @@ public:
 
     std::vector<VideoDevice> devices() const override;
     std::optional<CaptureError> checkAvailable(const VideoDevice& device) const override;
-    OpenedReader open(const VideoDevice& device) const override;
+    /// The mode is chosen for `need` with its rate lowered to `maximumFramesPerSecond`.
+    OpenedReader open(const VideoDevice& device, double maximumFramesPerSecond) const override;
 
 private:
     std::optional<CaptureError> claim(const V4l2DeviceTree::Node& node) const;

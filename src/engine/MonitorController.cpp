@@ -163,7 +163,7 @@ void MonitorController::monitorDidConfirm(Monitor&, const Posture& posture) { se
 
 void MonitorController::monitorDidStartWatching(Monitor&) {
     setWatching(true);
-    environment_.camera.startCapture(frameReceiver_);
+    environment_.camera.startCapture(frameReceiver_, kMonitoringFramesPerSecond);
     if (environment_.camera.unavailability()) noticeCameraFault();
 }
 

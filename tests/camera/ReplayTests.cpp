@@ -34,8 +34,8 @@ public:
     std::optional<CaptureError> checkAvailable(const VideoDevice& device) const override {
         return driver_->checkAvailable(device);
     }
-    OpenedReader open(const VideoDevice& device) const override {
-        auto opened = driver_->open(device);
+    OpenedReader open(const VideoDevice& device, double maximumFramesPerSecond) const override {
+        auto opened = driver_->open(device, maximumFramesPerSecond);
         if (auto* reader = std::get_if<std::unique_ptr<FrameReader>>(&opened))
             return std::make_unique<WatchedReader>(std::move(*reader), counts_);
         return opened;
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(ReplayTest, AnImageFolderLoopsInNameOrderAtTenFramesASecond) {
     play({writeImageFolder(folder.path() / "frames", 3)});
-    backend->startRunning();
+    backend->startRunning(kPreviewFramesPerSecond);
 
     ASSERT_TRUE(waitForFrames(8));
     backend->stopRunning();
@@ -154,7 +154,7 @@ TEST_F(ReplayTest, AnImageFolderLoopsInNameOrderAtTenFramesASecond) {
 
 TEST_F(ReplayTest, AVideoLoopsAtItsOwnFrameRate) {
     play({writeVideo(folder.path() / "clip.avi", 5, 25)});
-    backend->startRunning();
+    backend->startRunning(kPreviewFramesPerSecond);
 
     ASSERT_TRUE(waitForFrames(12));
     const auto frames = delivered();
@@ -170,7 +170,7 @@ TEST_F(ReplayTest, AReceiverThatTakesLongGetsTheFrameCapturedLastNotABacklog) {
             EXPECT_TRUE(eventually([this] { return watched->framesRead() >= 16; }));
         }
     };
-    backend->startRunning();
+    backend->startRunning(kPreviewFramesPerSecond);
 
     ASSERT_TRUE(waitForFrames(3));
     const int decoded = watched->framesDecoded();
@@ -184,7 +184,7 @@ TEST_F(ReplayTest, AnUnpluggedDeviceLeavesTheListAndItsCaptureEndsQuietly) {
     const auto first = writeImageFolder(folder.path() / "first", 2);
     const auto second = writeImageFolder(folder.path() / "second", 2);
     play({first, second});
-    backend->startRunning();
+    backend->startRunning(kPreviewFramesPerSecond);
     ASSERT_TRUE(waitForFrames(1));
 
     const int framesReadBeforeUnplug = watched->framesRead();
@@ -204,7 +204,7 @@ TEST_F(ReplayTest, AnUnpluggedDeviceLeavesTheListAndItsCaptureEndsQuietly) {
 TEST_F(ReplayTest, AFailingDeviceIsARuntimeErrorAfterWhichTheSessionStopsUntilStartedAgain) {
     const auto frames = writeImageFolder(folder.path() / "frames", 2);
     play({frames});
-    backend->startRunning();
+    backend->startRunning(kPreviewFramesPerSecond);
     ASSERT_TRUE(waitForFrames(1));
 
     driver->fail(replayID(frames), "The replayed camera broke.");
@@ -213,7 +213,7 @@ TEST_F(ReplayTest, AFailingDeviceIsARuntimeErrorAfterWhichTheSessionStopsUntilSt
     EXPECT_FALSE(backend->isRunning());
 
     const auto before = delivered().size();
-    backend->startRunning();
+    backend->startRunning(kPreviewFramesPerSecond);
     EXPECT_TRUE(waitForFrames(before + 2));
 }
 
@@ -258,7 +258,7 @@ TEST_F(ReplayTest, ClipsThatCannotPlayAreRuntimeErrorsWhenTheSessionStarts) {
         session.setEvents(&log);
         session.addOutput(output);
         ASSERT_TRUE(std::holds_alternative<InputAttached>(session.attachInput({replayID(c.path), ""})));
-        session.startRunning();
+        session.startRunning(kPreviewFramesPerSecond);
         ASSERT_TRUE(log.waitFor("stop"));
         EXPECT_THAT(log.events(), ElementsAre("start", c.error, "stop"));
     }
@@ -297,7 +297,7 @@ TEST_F(ReplayTest, TheSessionListsTheDevicesOfEveryDriverTheFirstDriversFirst) {
     EXPECT_EQ(backend->defaultDevice(), (VideoDevice{replayID(b), "b"}));
 
     ASSERT_TRUE(std::holds_alternative<InputAttached>(backend->attachInput({replayID(c), "c"})));
-    backend->startRunning();
+    backend->startRunning(kPreviewFramesPerSecond);
     EXPECT_TRUE(waitForFrames(1));
 }
 

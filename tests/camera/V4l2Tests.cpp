@@ -228,7 +228,7 @@ TEST_F(V4l2Test, ADeviceThatCannotBeTakenIsAnErrorThatNamesIt) {
         const V4l2Driver driver(tree.root(), access);
         const auto expected = CaptureError::make(c.code, c.description);
         EXPECT_EQ(driver.checkAvailable(webcam), expected);
-        const auto opened = driver.open(webcam);
+        const auto opened = driver.open(webcam, kPreviewFramesPerSecond);
         ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
         EXPECT_EQ(std::get<CaptureError>(opened), expected);
     }
@@ -241,7 +241,7 @@ TEST_F(V4l2Test, ADeviceThatIsNotThereOrNoCameraCannotBeOpened) {
 
     const VideoDevice webcam{"usb-Acme_HD_Webcam_0001-video-index0", "HD Webcam: HD Webcam"};
     EXPECT_EQ(driver.checkAvailable(webcam), std::nullopt);
-    const auto opened = driver.open(webcam);
+    const auto opened = driver.open(webcam, kPreviewFramesPerSecond);
     ASSERT_TRUE(std::holds_alternative<CaptureError>(opened)) << "the fake node is a plain file";
     EXPECT_EQ(std::get<CaptureError>(opened).code, static_cast<int>(CaptureErrorCode::cannotOpen));
     EXPECT_THAT(std::get<CaptureError>(opened).description, HasSubstr("\"HD Webcam: HD Webcam\""));
@@ -276,7 +276,7 @@ protected:
     const ScopedLogCapture logCapture{[this](std::string_view line) { lines.emplace_back(line); }};
 
     std::unique_ptr<FrameReader> open() {
-        auto opened = driver.open(kWebcam);
+        auto opened = driver.open(kWebcam, kPreviewFramesPerSecond);
         if (auto* error = std::get_if<CaptureError>(&opened)) ADD_FAILURE() << error->description;
         if (auto* reader = std::get_if<std::unique_ptr<FrameReader>>(&opened)) return std::move(*reader);
         return nullptr;
@@ -300,7 +300,7 @@ TEST_F(V4l2StreamingTest, ACameraIsSetToTheChosenModeWhichIsLoggedOnceUntilItCha
     const V4l2Driver defaultNeed(tree.root(), access);
 
     for (int start = 0; start < 2; ++start) {
-        auto opened = defaultNeed.open(kWebcam);
+        auto opened = defaultNeed.open(kWebcam, kPreviewFramesPerSecond);
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(opened));
         EXPECT_TRUE(bigger->isStreaming());
     }
@@ -309,8 +309,22 @@ TEST_F(V4l2StreamingTest, ACameraIsSetToTheChosenModeWhichIsLoggedOnceUntilItCha
     EXPECT_THAT(lines, ElementsAre("Camera mode \"HD Webcam: HD Webcam\": YUYV 640x480 at 15 fps"));
 
     access->setCamera("video0", camera);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(driver.open(kWebcam)));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(driver.open(kWebcam, kPreviewFramesPerSecond)));
     EXPECT_THAT(lines, ElementsAre(::testing::_, "Camera mode \"HD Webcam: HD Webcam\": YUYV 8x4 at 15 fps"));
+}
+
+TEST_F(V4l2StreamingTest, MonitoringAsksForTenFramesASecondAndThePreviewForFifteen) {
+    const auto webcam = std::make_shared<FakeV4l2Camera>(
+        std::vector<ModeOffer>{{kYuyv, 640, 480, {{1, 30}, {1, 15}, {1, 10}, {1, 5}}}});
+    access->setCamera("video0", webcam);
+    const V4l2Driver defaultNeed(tree.root(), access);
+
+    for (const double rate : {kMonitoringFramesPerSecond, kPreviewFramesPerSecond, 30.0})
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(defaultNeed.open(kWebcam, rate)));
+    EXPECT_EQ(
+        webcam->modesSet(),
+        (std::vector<CaptureMode>{{kYuyv, 640, 480, {1, 10}}, {kYuyv, 640, 480, {1, 15}}, {kYuyv, 640, 480, {1, 15}}}))
+        << "never more than the detector can use";
 }
 
 TEST_F(V4l2StreamingTest, ACameraWithoutAModeWeDecodeKeepsItsOwnFormatIfWeDecodeThatOne) {
@@ -329,7 +343,7 @@ TEST_F(V4l2StreamingTest, ACameraWithoutAModeWeDecodeKeepsItsOwnFormatIfWeDecode
         SCOPED_TRACE(c.what);
         const auto own = std::make_shared<FakeV4l2Camera>(c.offers, c.ownFormat);
         access->setCamera("video0", own);
-        auto opened = driver.open(kWebcam);
+        auto opened = driver.open(kWebcam, kPreviewFramesPerSecond);
         EXPECT_TRUE(own->modesSet().empty());
         if (c.opens) {
             ASSERT_TRUE(std::holds_alternative<std::unique_ptr<FrameReader>>(opened));
@@ -351,7 +365,7 @@ TEST_F(V4l2StreamingTest, ACameraWhosePicturesAreTooLargeIsRefusedBeforeStreamin
         std::make_shared<FakeV4l2Camera>(std::vector<ModeOffer>{}, NodeFormat{{kYuyv, 7680, 4320, {}}, 7680 * 2});
     access->setCamera("video0", huge);
 
-    auto opened = driver.open(kWebcam);
+    auto opened = driver.open(kWebcam, kPreviewFramesPerSecond);
 
     ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
     EXPECT_EQ(std::get<CaptureError>(opened),
@@ -386,7 +400,7 @@ TEST_F(V4l2StreamingTest, ACameraThatRefusesItsModeOrStreamIsAnErrorThatNamesIt)
         const auto refusing = std::make_shared<FakeV4l2Camera>(std::vector<ModeOffer>{{kYuyv, 8, 4, {}}});
         (c.atStart ? refusing->failStart(c.error) : refusing->failSetMode(c.error));
         access->setCamera("video0", refusing);
-        const auto opened = driver.open(kWebcam);
+        const auto opened = driver.open(kWebcam, kPreviewFramesPerSecond);
         ASSERT_TRUE(std::holds_alternative<CaptureError>(opened));
         EXPECT_EQ(std::get<CaptureError>(opened), c.expected);
     }
@@ -474,7 +488,7 @@ TEST_F(V4l2StreamingTest, ACameraAnotherProgramStreamsFromStopsTheSessionWithABu
         backend.addOutput(VideoDataOutput::make(outputQueue, [](const cv::Mat&, Rect) {}));
         ASSERT_TRUE(std::holds_alternative<InputAttached>(backend.attachInput(kWebcam)));
         take();
-        backend.startRunning();
+        backend.startRunning(kPreviewFramesPerSecond);
 
         ASSERT_TRUE(events.waitFor("stop"));
         EXPECT_THAT(events.events(), ElementsAre("start",

@@ -398,6 +398,22 @@ TEST_F(MonitorControllerTest, AScheduledCheckConfirmsPoorThenCorrectThenRestsUnt
     EXPECT_EQ(transcript.linesWith("Session").back(), at(kStart + 69) + "log Session start");
 }
 
+TEST_F(MonitorControllerTest, EveryModeAsksTheCameraForNoMoreThanTenFramesASecond) {
+    for (const int interval : {1, 0, 6}) {
+        SCOPED_TRACE(interval);
+        preferences.setScheduleInterval(interval);
+        backend->lastFrameRateLimit = 0;
+        controller = makeController();
+        controller->start();
+        main.runPending();
+        ASSERT_TRUE(camera.isSessionRunning());
+        EXPECT_EQ(backend->lastFrameRateLimit, kMonitoringFramesPerSecond);
+        controller->stop();
+        controller.reset();
+        main.runPending();
+    }
+}
+
 const CaptureError kHeldElsewhere =
     CaptureError::make(CaptureErrorCode::deviceBusy, "The camera \"Built-in Camera\" is in use by another program.");
 

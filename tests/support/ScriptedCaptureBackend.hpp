@@ -29,6 +29,8 @@ public:
     std::shared_ptr<VideoDataOutput> output;
     std::optional<VideoDevice> input;
     int startCount = 0;
+    /// What the last start asked of the camera's rate.
+    double lastFrameRateLimit = 0;
 
     void setEvents(CaptureEvents* events) override { events_ = events; }
     std::vector<VideoDevice> devices() const override { return connected; }
@@ -48,10 +50,11 @@ public:
         return InputAttached{};
     }
     void detachInput() override { input.reset(); }
-    void startRunning() override {
+    void startRunning(double maximumFramesPerSecond) override {
         if (running_) return;
         running_ = true;
         ++startCount;
+        lastFrameRateLimit = maximumFramesPerSecond;
         events_->sessionDidStartRunning();
     }
     void stopRunning() override {

@@ -33,7 +33,8 @@ ProbeFrameReader ProbeFrameReader::openCamera(int index) {
     const auto nodes = V4l2DeviceTree("/", access).nodes();
     const auto node = std::ranges::find(nodes, path, &V4l2DeviceTree::Node::path);
     if (node == nodes.end()) throw ProbeInputError("cannot open " + name + ": " + path.string() + " is no camera");
-    auto opened = V4l2Driver("/", access).open(node->device);
+    // The probe judges frames as monitoring does, and asks the camera as much.
+    auto opened = V4l2Driver("/", access).open(node->device, kMonitoringFramesPerSecond);
     if (auto* error = std::get_if<CaptureError>(&opened)) throw ProbeInputError(error->description);
     ProbeFrameReader reader(name);
     reader.camera_ = std::move(std::get<std::unique_ptr<FrameReader>>(opened));

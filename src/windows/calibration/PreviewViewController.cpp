@@ -139,7 +139,7 @@ void PreviewViewController::viewDidLoad() {
 void PreviewViewController::viewDidAppear() {
     PreferencesViewController::viewDidAppear();
     cameraChooser_->reload();
-    environment_.camera.startCapture(analyzer_);
+    environment_.camera.startCapture(analyzer_, kPreviewFramesPerSecond);
     capturing_ = true;
     refreshCameraState();
     timer_ = std::make_unique<DispatchTimer>(kTextRefreshInterval, true, environment_.mainQueue, [this] {
@@ -302,7 +302,8 @@ void PreviewViewController::camerasChanged() {
 }
 
 void PreviewViewController::resumeCapture() {
-    if (capturing_ && !environment_.camera.isSessionRunning()) environment_.camera.startCapture(analyzer_);
+    if (capturing_ && !environment_.camera.isSessionRunning())
+        environment_.camera.startCapture(analyzer_, kPreviewFramesPerSecond);
 }
 
 void PreviewViewController::refreshCheckBoxes() {
