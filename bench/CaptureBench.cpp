@@ -87,7 +87,7 @@ public:
     explicit OpeningDriver(std::function<std::unique_ptr<FrameReader>()> open) : open_(std::move(open)) {}
     std::vector<VideoDevice> devices() const override { return {}; }
     std::optional<CaptureError> checkAvailable(const VideoDevice&) const override { return std::nullopt; }
-    OpenedReader open(const VideoDevice&) const override { return open_(); }
+    OpenedReader open(const VideoDevice&, double) const override { return open_(); }
 
 private:
     std::function<std::unique_ptr<FrameReader>()> open_;
@@ -106,9 +106,10 @@ void measure(const char* name, std::function<std::unique_ptr<FrameReader>()> ope
     const double cpuBefore = processCpuSeconds();
     const auto began = Clock::now();
     {
-        CaptureRun run(driver, {"bench", "bench"}, output, nullptr, [](const std::optional<CaptureError>& error) {
-            if (error) std::fprintf(stderr, "capture ended: %s\n", error->description.c_str());
-        });
+        CaptureRun run(driver, {"bench", "bench"}, kMonitoringFramesPerSecond, output, nullptr,
+                       [](const std::optional<CaptureError>& error) {
+                           if (error) std::fprintf(stderr, "capture ended: %s\n", error->description.c_str());
+                       });
         std::this_thread::sleep_for(std::chrono::duration<double>(kSecondsPerRun));
     }
     frames.sync([] {});
@@ -144,8 +145,9 @@ int main() {
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const bool eager : {true, false}) {
         measure(
-            "replay (video file)", [&] { return std::get<std::unique_ptr<FrameReader>>(replay->open(device)); }, eager,
-            detector);
+            "replay (video file)",
+            [&] { return std::get<std::unique_ptr<FrameReader>>(replay->open(device, kMonitoringFramesPerSecond)); },
+            eager, detector);
         measure(
             "V4L2 reader, MJPEG packets",
             [&] {

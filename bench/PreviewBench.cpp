@@ -50,8 +50,8 @@ public:
     std::optional<CaptureError> checkAvailable(const VideoDevice& device) const override {
         return driver_->checkAvailable(device);
     }
-    OpenedReader open(const VideoDevice& device) const override {
-        auto opened = driver_->open(device);
+    OpenedReader open(const VideoDevice& device, double maximumFramesPerSecond) const override {
+        auto opened = driver_->open(device, maximumFramesPerSecond);
         if (auto* reader = std::get_if<std::unique_ptr<FrameReader>>(&opened))
             return std::make_unique<CountingReader>(std::move(*reader), false, counts_);
         return opened;
